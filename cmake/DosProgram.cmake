@@ -1,0 +1,27 @@
+# Real-mode .COM programs, compiled by the host's g++ with -m16 and linked
+# into a flat image by our linker script.
+set(DOS_COMPILE_FLAGS
+    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
+    -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
+    -mno-80387 -fno-builtin -ffunction-sections -fdata-sections -Wall -Wextra)
+set(DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/com.ld)
+set(DOS_OUTPUT_DIR ${PROJECT_BINARY_DIR}/dos)
+
+# add_dos_program(NAME source...): builds ${DOS_OUTPUT_DIR}/NAME.COM.
+function(add_dos_program name)
+    set(objects ${name}_dos_objects)
+    add_library(${objects} OBJECT ${ARGN})
+    target_compile_options(${objects} PRIVATE
+        $<$<COMPILE_LANGUAGE:CXX>:${DOS_COMPILE_FLAGS}>
+        $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+    target_include_directories(${objects} PRIVATE ${PROJECT_SOURCE_DIR})
+    set(com ${DOS_OUTPUT_DIR}/${name}.COM)
+    add_custom_command(OUTPUT ${com}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}
+        COMMAND ${CMAKE_LINKER} -m elf_i386 -T ${DOS_LINKER_SCRIPT} --gc-sections
+                -Map ${DOS_OUTPUT_DIR}/${name}.map -o ${com} $<TARGET_OBJECTS:${objects}>
+        DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${DOS_LINKER_SCRIPT}
+        COMMAND_EXPAND_LISTS
+        COMMENT "Linking ${name}.COM")
+    add_custom_target(${name}_com ALL DEPENDS ${com})
+endfunction()

@@ -1,0 +1,25 @@
+/* A flat .COM image: loaded at offset 100h of its segment, entry first. */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+SECTIONS
+{
+    . = 0x100;
+    .text : {
+        KEEP(*(.startup))
+        *(.text .text.*)
+    }
+    .rodata : { *(.rodata .rodata.*) }
+    .data : { *(.data .data.*) }
+    .init_array : { *(.init_array .init_array.*) }
+    ASSERT(SIZEOF(.init_array) == 0, "global constructors are not run by the start-up code")
+    .bss (NOLOAD) : {
+        __bss_start = .;
+        *(.bss .bss.*) *(COMMON)
+        . = ALIGN(2);
+        __bss_end = .;
+    }
+    /* The stack lives above everything else, up to the end of the segment. */
+    __image_end = .;
+    /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) }
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <stdint.h>
+
+// DOS services (int 21h) used by the programs.
+namespace dos {
+
+struct Version {
+    uint8_t major;
+    uint8_t minor;
+};
+Version version();
+
+// The raw command-line tail: the 127 bytes at offset 81h of the program segment prefix.
+// The length byte ahead of it is deliberately not offered.
+const char* command_tail();
+
+// The program's code segment, for reports that name a code location.
+uint16_t code_segment();
+
+// Error codes that DOS returns in AX with the carry flag set.
+namespace error {
+constexpr uint16_t none = 0;
+constexpr uint16_t file_not_found = 2;
+constexpr uint16_t path_not_found = 3;
+constexpr uint16_t access_denied = 5;
+constexpr uint16_t invalid_handle = 6;
+constexpr uint16_t invalid_drive = 15;
+constexpr uint16_t sharing_violation = 32;
+constexpr uint16_t lock_violation = 33;
+constexpr uint16_t critical_fail = 83;  // the critical-error handler failed the call
+}  // namespace error
+
+// A call's outcome: its value (a handle, a byte count) or a DOS error code.
+struct Result {
+    uint16_t value;
+    uint16_t error;
+    bool failed() const { return error != error::none; }
+};
+
+using Handle = uint16_t;
+Result open_for_reading(const char* zero_terminated_name);
+Result read(Handle handle, char* buffer, uint16_t count);
+void close(Handle handle);
+
+// Disk faults. The critical-error handler never asks the user: it fails the DOS
+// call and records the fault, which the caller takes (and so clears) here.
+namespace disk_fault {
+constexpr uint16_t none = 0xFFFF;
+constexpr uint16_t unknown_unit = 1;
+constexpr uint16_t drive_not_ready = 2;
+constexpr uint16_t unknown_media = 7;
+}  // namespace disk_fault
+uint16_t take_disk_fault();
+
+// True when the drive letter (A to Z) names a drive that DOS knows.
+bool drive_exists(char letter);
+
+// Console and standard output.
+bool stdout_is_console();
+bool stdin_is_console();
+void write_stdout(const char* chars, uint16_t count);
+// Discards keys typed so far, then waits for one key, which is not shown.
+void wait_for_fresh_key();
+
+struct Time {
+    uint8_t hours;
+    uint8_t minutes;
+    uint8_t seconds;
+    uint8_t hundredths;
+};
+Time get_time();
+bool set_time(Time time);  // false when DOS refuses it
+
+// Break (Ctrl-C, Ctrl-Break) and critical-error handlers for the program's
+// lifetime; DOS puts the previous ones back itself when the program ends.
+void install_program_handlers();
+
+[[noreturn]] void end_program(uint8_t status);
+
+}  // namespace dos

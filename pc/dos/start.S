@@ -1,0 +1,50 @@
+# Entry of every .COM: DOS jumps here at offset 100h with CS = DS = ES = SS.
+# Everything up to the CPU check is 8086 code, so an older CPU gets a message
+# instead of a crash on the 32-bit instructions that -m16 code is made of.
+    .code16
+    .section .startup, "ax"
+    .globl _start
+_start:
+    cld
+    # An 8086 or 80186 keeps flag bits 12-15 set; a 286 in real mode keeps
+    # bits 12-14 clear. Only a 386 or later lets both be changed.
+    pushf
+    pop     %ax
+    mov     %ax, %cx
+    and     $0x0FFF, %ax
+    push    %ax
+    popf
+    pushf
+    pop     %ax
+    and     $0xF000, %ax
+    cmp     $0xF000, %ax
+    je      .Lold_cpu
+    mov     %cx, %ax
+    or      $0x7000, %ax
+    push    %ax
+    popf
+    pushf
+    pop     %ax
+    push    %cx
+    popf
+    test    $0x7000, %ax
+    jz      .Lold_cpu
+
+    # A .COM starts in memory as the previous program left it.
+    mov     $__bss_start, %di
+    mov     $__bss_end, %cx
+    sub     %di, %cx
+    xor     %al, %al
+    rep stosb
+    # -m16 code addresses the stack through ESP.
+    movzwl  %sp, %esp
+    calll   start_program
+
+.Lold_cpu:
+    mov     $.Lold_cpu_message, %dx
+    mov     $0x09, %ah
+    int     $0x21
+    int     $0x20
+
+.Lold_cpu_message:
+    .ascii  "Requires a 386 or later\r\n$"

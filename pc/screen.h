@@ -1,0 +1,22 @@
+#pragma once
+#include <stdint.h>
+
+// The text screen, written directly in video memory (colour or monochrome
+// adapter, active page), with the BIOS cursor kept in step.
+namespace screen {
+// PC text colours.
+namespace colour {
+constexpr uint8_t black = 0;
+constexpr uint8_t blue = 1;
+constexpr uint8_t bright_white = 15;
+}  // namespace colour
+
+// Later output uses these colours. Until they are set, output takes the
+// attribute found under the cursor when the first line is written.
+void set_colours(uint8_t foreground, uint8_t background);
+// Blanks the whole screen in the current colours; the cursor goes to the top left.
+void clear();
+// Writes the characters at the cursor, wrapping at the right edge and scrolling
+// at the bottom; the cursor then stands at the start of the next line.
+void write_line(const char* chars, uint16_t count);
+}  // namespace screen
