@@ -49,6 +49,8 @@ constexpr uint16_t none = 0xFFFF;
 constexpr uint16_t unknown_unit = 1;
 constexpr uint16_t drive_not_ready = 2;
 constexpr uint16_t unknown_media = 7;
+constexpr uint16_t sharing_violation = 0x0D;
+constexpr uint16_t lock_violation = 0x0E;
 }  // namespace disk_fault
 uint16_t take_disk_fault();
 
@@ -76,5 +78,8 @@ bool set_time(Time time);  // false when DOS refuses it
 void install_program_handlers();
 
 [[noreturn]] void end_program(uint8_t status);
+
+// Ends a program that cannot run on this DOS, on any DOS version (AH=09h, int 20h).
+[[noreturn]] void refuse_to_start(const char* dollar_terminated_message);
 
 }  // namespace dos
