@@ -1,0 +1,174 @@
+// Port I/O, interrupt vectors, far memory and the BIOS, for real mode.
+//
+// The compiler assumes ES = DS (it uses string instructions on its own data),
+// so every block that loads ES puts it back before it ends. Offsets go through
+// SI, DI or BX and are addressed in 16 bits, so the upper halves of those
+// registers do not matter.
+#include "pc/bios.h"
+#include "pc/far.h"
+#include "pc/ports.h"
+
+uint8_t in8(uint16_t port)
+{
+    uint8_t value;
+    asm volatile("inb %%dx, %%al" : "=a"(value) : "d"(port));
+    return value;
+}
+
+void out8(uint16_t port, uint8_t value)
+{
+    asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
+}
+
+void disable_interrupts() { asm volatile("cli" : : : "memory"); }
+
+void enable_interrupts() { asm volatile("sti" : : : "memory"); }
+
+FarPtr get_vector(uint8_t number)
+{
+    FarPtr vector;
+    uint16_t function = 0x3500 | number;
+    asm volatile(
+        "pushw %%es\n\t"
+        "int $0x21\n\t"
+        "mov %%es, %%dx\n\t"
+        "popw %%es"
+        : "+a"(function), "=b"(vector.offset), "=d"(vector.segment));
+    return vector;
+}
+
+void set_vector(uint8_t number, FarPtr handler)
+{
+    uint16_t function = 0x2500 | number;
+    // DOS takes the handler in DS:DX; nothing between the two moves of DS
+    // touches memory.
+    asm volatile(
+        "pushw %%ds\n\t"
+        "mov %%cx, %%ds\n\t"
+        "int $0x21\n\t"
+        "popw %%ds"
+        : "+a"(function)
+        : "d"(handler.offset), "c"(handler.segment)
+        : "memory");
+}
+
+uint8_t far_read8(uint16_t segment, uint16_t offset)
+{
+    uint8_t value;
+    asm volatile(
+        "pushw %%es\n\t"
+        "mov %%ax, %%es\n\t"
+        "movb %%es:(%%bx), %%al\n\t"
+        "popw %%es"
+        : "=a"(value)
+        : "a"(segment), "b"(offset)
+        : "memory");
+    return value;
+}
+
+uint16_t far_read16(uint16_t segment, uint16_t offset)
+{
+    uint16_t value;
+    asm volatile(
+        "pushw %%es\n\t"
+        "mov %%ax, %%es\n\t"
+        "movw %%es:(%%bx), %%ax\n\t"
+        "popw %%es"
+        : "=a"(value)
+        : "a"(segment), "b"(offset)
+        : "memory");
+    return value;
+}
+
+void far_write16(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    asm volatile(
+        "pushw %%es\n\t"
+        "mov %%cx, %%es\n\t"
+        "movw %%ax, %%es:(%%bx)\n\t"
+        "popw %%es"
+        :
+        : "c"(segment), "b"(offset), "a"(value)
+        : "memory");
+}
+
+void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count)
+{
+    asm volatile(
+        "pushw %%es\n\t"
+        "mov %%dx, %%es\n\t"
+        "rep stosw %%ax, %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+D"(offset), "+c"(count)
+        : "d"(segment), "a"(value)
+        : "memory");
+}
+
+void far_move_down16(uint16_t segment, uint16_t to, uint16_t from, uint16_t count)
+{
+    // Copying upwards from the lowest word is right for overlapping blocks
+    // as long as the destination lies below the source.
+    asm volatile(
+        "pushw %%es\n\t"
+        "mov %%dx, %%es\n\t"
+        "rep movsw %%es:(%%si), %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+D"(to), "+S"(from), "+c"(count)
+        : "d"(segment)
+        : "memory");
+}
+
+void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint16_t count,
+                     uint8_t attribute)
+{
+    // Every line shown on the console passes through here: three
+    // instructions a character, with the attribute waiting in AH.
+    asm volatile(
+        "jcxz 2f\n\t"
+        "pushw %%es\n\t"
+        "mov %%dx, %%es\n\t"
+        "mov %%bl, %%ah\n"
+        "1:\n\t"
+        "lodsb (%%si), %%al\n\t"
+        "stosw %%ax, %%es:(%%di)\n\t"
+        "loop 1b\n\t"
+        "popw %%es\n"
+        "2:"
+        : "+D"(offset), "+S"(chars), "+c"(count)
+        : "d"(segment), "b"(attribute)
+        : "ax", "memory");
+}
+
+namespace bios {
+
+void set_cursor(uint8_t page, uint8_t row, uint8_t column)
+{
+    uint16_t function = 0x0200;
+    asm volatile("int $0x10"
+                 : "+a"(function)
+                 : "b"(uint16_t(page << 8)), "d"(uint16_t(row << 8 | column)));
+}
+
+uint32_t ticks()
+{
+    // Read from the BIOS data area rather than through int 1Ah AH=00h: that
+    // call also clears the BIOS's midnight flag, and DOS, which looks at the
+    // flag to move the date on, would then miss a midnight that passes while
+    // the program waits. Interrupts are held off so that the timer cannot
+    // change the count between its two halves.
+    uint32_t count;
+    asm volatile(
+        "pushw %%es\n\t"
+        "mov %%ax, %%es\n\t"
+        "pushfw\n\t"
+        "cli\n\t"
+        "movl %%es:0x6C, %%eax\n\t"
+        "popfw\n\t"
+        "popw %%es"
+        : "=a"(count)
+        : "a"(data_segment)
+        : "memory");
+    return count;
+}
+
+}  // namespace bios
