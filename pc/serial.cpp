@@ -1,0 +1,152 @@
+// The serial kit on an 8250/16450 UART. It takes the line as the host left
+// it: line control and the divisor latch are never read or written.
+#include "pc/serial.h"
+
+#include "pc/ports.h"
+#include "pc/receive.h"
+
+namespace {
+
+struct ComPort {
+    uint16_t base;
+    uint8_t irq;
+    uint8_t vector;
+};
+
+constexpr ComPort com_ports[] = {
+    {0x3F8, 4, 0x0C},
+    {0x2F8, 3, 0x0B},
+    {0x3E8, 4, 0x0C},
+    {0x2E8, 3, 0x0B},
+};
+constexpr int16_t com_port_count = sizeof com_ports / sizeof com_ports[0];
+
+namespace uart {
+constexpr uint8_t data = 0;
+constexpr uint8_t interrupt_enable = 1;
+constexpr uint8_t interrupt_id = 2;
+constexpr uint8_t modem_control = 4;
+constexpr uint8_t line_status = 5;
+constexpr uint8_t modem_status = 6;
+}  // namespace uart
+
+namespace modem_control {
+constexpr uint8_t dtr = 0x01;
+constexpr uint8_t rts = 0x02;
+constexpr uint8_t out2 = 0x08;  // gates the UART's interrupt onto the bus
+}  // namespace modem_control
+
+namespace interrupt_enable {
+constexpr uint8_t received_data = 0x01;
+}
+
+namespace line_status {
+constexpr uint8_t transmit_holding_empty = 0x20;
+}
+
+namespace modem_status {
+constexpr uint8_t carrier_detect = 0x80;
+}
+
+namespace pic {
+constexpr uint16_t command = 0x20;
+constexpr uint16_t mask = 0x21;
+constexpr uint8_t end_of_interrupt = 0x20;
+}  // namespace pic
+
+// What the open changed and the close puts back.
+struct OpenPort {
+    bool taken;
+    ComPort com;
+    FarPtr saved_vector;
+    uint8_t saved_modem_control;
+    uint8_t saved_mask;
+    uint8_t saved_interrupt_enable;
+};
+
+OpenPort open_port;
+bool carrier_check = true;
+
+uint8_t read_register(uint8_t offset) { return in8(open_port.com.base + offset); }
+void write_register(uint8_t offset, uint8_t value) { out8(open_port.com.base + offset, value); }
+
+bool carrier_allows_sending()
+{
+    return !carrier_check || (read_register(uart::modem_status) & modem_status::carrier_detect);
+}
+
+// Carrier is tested each time the UART is looked at, so a caller who hangs
+// up while we wait for the transmitter stops the text at once.
+bool wait_until_transmitter_ready()
+{
+    for (;;) {
+        if (!carrier_allows_sending()) return false;
+        if (read_register(uart::line_status) & line_status::transmit_holding_empty) return true;
+    }
+}
+
+}  // namespace
+
+void set_carrier_check(int16_t on) { carrier_check = on != 0; }
+
+// Only a port from the table is taken; the speed, data bits, parity and flow
+// control arguments ask for nothing here, since the line stays as the host set it.
+int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t)
+{
+    close_serial_port();
+    if (port_number < 1 || port_number > com_port_count) return 0;
+    open_port.com = com_ports[port_number - 1];
+    open_port.taken = true;
+    const uint8_t irq_bit = 1 << open_port.com.irq;
+
+    // The handler is in place before the line is unmasked, so no interrupt
+    // from this UART can reach the handler it replaces.
+    disable_interrupts();
+    open_port.saved_vector = get_vector(open_port.com.vector);
+    set_vector(open_port.com.vector, prepare_receive_handler(open_port.com.base, open_port.saved_vector));
+    enable_interrupts();
+
+    open_port.saved_modem_control = read_register(uart::modem_control);
+    write_register(uart::modem_control,
+                   open_port.saved_modem_control | modem_control::dtr | modem_control::rts | modem_control::out2);
+
+    disable_interrupts();
+    open_port.saved_mask = in8(pic::mask);
+    out8(pic::mask, open_port.saved_mask & ~irq_bit);
+    enable_interrupts();
+
+    open_port.saved_interrupt_enable = read_register(uart::interrupt_enable);
+    write_register(uart::interrupt_enable, interrupt_enable::received_data);
+    out8(pic::command, pic::end_of_interrupt);
+
+    // Reading each status register once clears whatever the UART had pending.
+    read_register(uart::data);
+    read_register(uart::interrupt_id);
+    read_register(uart::line_status);
+    read_register(uart::modem_status);
+    return 1;
+}
+
+int16_t send_text(TextView text)
+{
+    if (!open_port.taken) return 0;
+    for (uint16_t sent = 0; sent < text.length; ++sent) {
+        if (!wait_until_transmitter_ready()) return sent;
+        write_register(uart::data, text.chars[sent]);
+    }
+    return text.length;
+}
+
+// The UART stops interrupting first and the line is masked before the old
+// vector returns, so no interrupt of this port reaches a handler unprepared for it.
+void close_serial_port()
+{
+    if (!open_port.taken) return;
+    write_register(uart::interrupt_enable, open_port.saved_interrupt_enable);
+    write_register(uart::modem_control, open_port.saved_modem_control);
+    disable_interrupts();
+    out8(pic::mask, open_port.saved_mask);
+    set_vector(open_port.com.vector, open_port.saved_vector);
+    enable_interrupts();
+    open_port.taken = false;
+}

@@ -1,0 +1,64 @@
+#include "relay/error_report.h"
+
+#include "pc/bios.h"
+#include "pc/dos.h"
+#include "pc/serial.h"
+#include "relay/text_file.h"
+
+namespace {
+
+constexpr char line_end[] = "\r\n";
+constexpr uint32_t pause_ticks = 9;  // about half a second
+
+void write(TextView text) { dos::write_stdout(text.chars, text.length); }
+
+void write_decimal(uint8_t value)
+{
+    char digits[3];
+    uint16_t count = 0;
+    do {
+        digits[2 - count++] = '0' + value % 10;
+        value /= 10;
+    } while (value != 0);
+    write(TextView(digits + 3 - count, count));
+}
+
+void write_hex(uint16_t value)
+{
+    char digits[4];
+    for (int i = 3; i >= 0; --i, value >>= 4) digits[i] = "0123456789ABCDEF"[value & 0xF];
+    write(TextView(digits, 4));
+}
+
+// A person at the console gets the time to read the report before the host
+// takes the screen back; keys typed before the pause do not count.
+void wait_for_operator()
+{
+    write(line_end);
+    write("Hit any key to return to system");
+    const uint32_t start = bios::ticks();
+    while (bios::ticks() - start < pause_ticks) {}
+    dos::wait_for_fresh_key();
+    write(line_end);
+}
+
+}  // namespace
+
+void report_error(Failure failure, uint8_t step_number)
+{
+    const uint16_t location = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
+    write(line_end);
+    write(message_of(failure));
+    write(" in line ");
+    write_decimal(step_number);
+    write(" of module SENDAR3A at address ");
+    write_hex(dos::code_segment());
+    write(":");
+    write_hex(location);
+    write(line_end);
+
+    close_serial_port();
+    close_text_file();
+    if (dos::stdin_is_console() && dos::stdout_is_console()) wait_for_operator();
+    dos::end_program(0);
+}

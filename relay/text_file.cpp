@@ -1,0 +1,190 @@
+#include "relay/text_file.h"
+
+#include "pc/dos.h"
+
+namespace {
+
+constexpr char carriage_return = 13;
+constexpr char line_feed = 10;
+constexpr char end_of_file_mark = 26;  // Ctrl-Z
+constexpr uint16_t block_size = 8192;
+
+struct OpenFile {
+    bool open;
+    bool ended;  // no byte left to read from DOS, or a Ctrl-Z met
+    dos::Handle handle;
+    uint16_t next;
+    uint16_t filled;
+    char block[block_size];
+};
+
+OpenFile file;
+
+Failure failure_of_disk_fault(uint16_t fault)
+{
+    switch (fault) {
+    case dos::disk_fault::drive_not_ready: return Failure::disk_not_ready;
+    case dos::disk_fault::unknown_media: return Failure::disk_media_error;
+    case dos::disk_fault::unknown_unit: return Failure::device_unavailable;
+    case dos::disk_fault::sharing_violation:
+    case dos::disk_fault::lock_violation: return Failure::permission_denied;
+    default: return Failure::device_io_error;
+    }
+}
+
+bool is_sharing_error(uint16_t error)
+{
+    return error == dos::error::sharing_violation || error == dos::error::lock_violation;
+}
+
+Failure failure_of_open_error(uint16_t error)
+{
+    if (is_sharing_error(error)) return Failure::permission_denied;
+    switch (error) {
+    case dos::error::path_not_found: return Failure::path_not_found;
+    case dos::error::access_denied: return Failure::path_file_access_error;
+    case dos::error::invalid_drive: return Failure::device_unavailable;
+    default: return Failure::file_not_found;
+    }
+}
+
+Failure failure_of_read_error(uint16_t error)
+{
+    return is_sharing_error(error) ? Failure::permission_denied : Failure::path_file_access_error;
+}
+
+// A disk fault outweighs whatever DOS answered: before DOS 3.10 the
+// critical-error handler can only let the call pretend to succeed.
+Failure outcome_of(const dos::Result& result, Failure (*failure_of_error)(uint16_t))
+{
+    const uint16_t fault = dos::take_disk_fault();
+    if (fault != dos::disk_fault::none) return failure_of_disk_fault(fault);
+    return result.failed() ? failure_of_error(result.error) : Failure::none;
+}
+
+bool is_bad_name_character(char c, uint16_t position)
+{
+    if (static_cast<unsigned char>(c) < 32) return true;
+    switch (c) {
+    case ':': return position != 2;  // only as the colon of a drive letter
+    case '"': case '+': case ',': case ';': case '<': case '=': case '>':
+    case '[': case ']': case '|': case '*': case '?': return true;
+    default: return false;
+    }
+}
+
+bool is_drive_letter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// DOS would answer these names with "not found", so they are told apart here.
+Failure check_name(TextView name)
+{
+    if (name.length == 0) return Failure::bad_file_name_or_number;
+    for (uint16_t i = 0; i < name.length; ++i)
+        if (is_bad_name_character(name.chars[i], i + 1)) return Failure::bad_file_name;
+    const bool names_drive = name.length >= 2 && name.chars[1] == ':' && is_drive_letter(name.chars[0]);
+    const bool rooted = name.length >= 3 && (name.chars[2] == '\\' || name.chars[2] == '/');
+    if (names_drive && !rooted && !dos::drive_exists(name.chars[0])) return Failure::device_unavailable;
+    return Failure::none;
+}
+
+// Makes sure a byte is waiting unless the file has ended.
+Failure fill_block()
+{
+    if (file.next < file.filled || file.ended) return Failure::none;
+    dos::Result result = dos::read(file.handle, file.block, block_size);
+    Failure failure = outcome_of(result, failure_of_read_error);
+    if (failure != Failure::none) return failure;
+    file.next = 0;
+    file.filled = result.value;
+    file.ended = result.value == 0;
+    return Failure::none;
+}
+
+// The next byte, or -1 at the end of the file; a Ctrl-Z ends the file for good.
+Failure peek_byte(int& byte)
+{
+    Failure failure = fill_block();
+    if (failure != Failure::none) return failure;
+    byte = file.ended ? -1 : static_cast<unsigned char>(file.block[file.next]);
+    if (byte == end_of_file_mark) {
+        file.ended = true;
+        byte = -1;
+    }
+    return Failure::none;
+}
+
+bool is_special(char c) { return c == carriage_return || c == line_feed || c == 0 || c == end_of_file_mark; }
+
+// Copies the ordinary bytes that stand next in the block straight into the
+// line, the relay's hot path; returns how many, or -1 when they do not fit.
+int take_ordinary_bytes(LineText& line)
+{
+    uint16_t end = file.next;
+    while (end < file.filled && !is_special(file.block[end])) ++end;
+    const uint16_t count = end - file.next;
+    const bool fits = line.append(file.block + file.next, count);
+    file.next = end;
+    return fits ? count : -1;
+}
+
+}  // namespace
+
+Failure open_text_file(TextView name)
+{
+    Failure failure = check_name(name);
+    if (failure != Failure::none) return failure;
+    char path[128];
+    if (name.length >= sizeof path) return Failure::bad_file_name;
+    for (uint16_t i = 0; i < name.length; ++i) path[i] = name.chars[i];
+    path[name.length] = 0;
+
+    dos::Result result = dos::open_for_reading(path);
+    failure = outcome_of(result, failure_of_open_error);
+    if (failure != Failure::none) {
+        if (!result.failed()) dos::close(result.value);
+        return failure;
+    }
+    file.open = true;
+    file.ended = false;
+    file.handle = result.value;
+    file.next = file.filled = 0;
+    return Failure::none;
+}
+
+Failure test_end_of_file(bool& at_end)
+{
+    int byte;
+    Failure failure = peek_byte(byte);
+    at_end = byte < 0;
+    return failure;
+}
+
+Failure read_line(LineText& line)
+{
+    line.clear();
+    bool after_line_feed = false;  // a CR right after a line feed is text too
+    for (;;) {
+        const int ordinary = take_ordinary_bytes(line);
+        if (ordinary < 0) return Failure::out_of_string_space;
+        if (ordinary > 0) after_line_feed = false;
+        int byte;
+        Failure failure = peek_byte(byte);
+        if (failure != Failure::none || byte < 0) return failure;
+        ++file.next;
+        if (byte == 0) continue;
+        if (byte == carriage_return && !after_line_feed) break;
+        after_line_feed = byte == line_feed;
+        if (!line.append(static_cast<char>(byte))) return Failure::out_of_string_space;
+    }
+    int byte;
+    Failure failure = peek_byte(byte);
+    if (failure == Failure::none && byte == line_feed) ++file.next;
+    return failure;
+}
+
+void close_text_file()
+{
+    if (!file.open) return;
+    dos::close(file.handle);
+    file.open = false;
+}
