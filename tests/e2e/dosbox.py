@@ -1,0 +1,165 @@
+"""Runs DOS programs in a headless DOSBox 0.74 and hands back what they left.
+
+Each run gets a fresh folder of its own: the folder DOS sees as drive C:, a
+HOME for DOSBox (it writes its default config there on a first run, and
+parallel runs must not race on it) and the config file. A run may put one
+COM port on a virtual modem listening on a loopback TCP port, through which a
+caller (tools/caller.py) dials in.
+"""
+
+import contextlib
+import fcntl
+import os
+import random
+import shutil
+import socket
+import subprocess
+import tempfile
+from dataclasses import dataclass
+from pathlib import Path
+
+# DOSBox's own default in real mode; the relay's speed figures are taken at it.
+DEFAULT_CYCLES = "fixed 3000"
+
+# Ports below Linux's ephemeral range, so that no outgoing connection (such as
+# another test's caller) can be holding the one a modem is to listen on.
+_PORT_RANGE = (20000, 32000)
+_PORT_LOCKS = Path(tempfile.gettempdir()) / "dosbox-e2e-ports"
+
+
+@contextlib.contextmanager
+def reserved_port():
+    """A free TCP port, held for this process by a lock file while in use.
+
+    The lock keeps two test runs on one machine from being handed the same
+    port between the check that it is free and DOSBox's own listen.
+    """
+    _PORT_LOCKS.mkdir(exist_ok=True)
+    for _ in range(200):
+        port = random.randrange(*_PORT_RANGE)
+        with open(_PORT_LOCKS / f"{port}.lock", "w") as lock:
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except BlockingIOError:
+                continue
+            if _can_listen(port):
+                yield port
+                return
+    raise RuntimeError("no free TCP port found")
+
+
+def _can_listen(port):
+    with socket.socket() as probe:
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            probe.bind(("", port))
+        except OSError:
+            return False
+    return True
+
+
+@dataclass
+class Modem:
+    """A COM port (1 to 4) on DOSBox's virtual modem, listening on a TCP port."""
+    com: int
+    tcp_port: int
+
+    def config_lines(self):
+        lines = [f"serial{n}=disabled" for n in range(1, 5) if n != self.com]
+        lines.append(f"serial{self.com}=modem listenport:{self.tcp_port}")
+        return lines
+
+
+@dataclass
+class Result:
+    folder: Path            # the folder that was drive C:
+    files: dict             # upper-case DOS name -> bytes, for every file left there
+    log: str                # DOSBox's own output
+    timed_out: bool
+
+    def text(self, name):
+        """A file the run left, as text (DOS line ends kept)."""
+        return self.files[name].decode("latin-1")
+
+
+def fresh_folder(base, name):
+    """An empty folder base/name, whatever an earlier run left there."""
+    folder = Path(base) / name
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    return folder
+
+
+class DosBox:
+    """One DOSBox run in its own folder: put files in, start, wait, read back."""
+
+    def __init__(self, folder, modem=None, cycles=DEFAULT_CYCLES):
+        self.folder = Path(folder)
+        self.drive_c = self.folder / "c"
+        self.home = self.folder / "home"
+        self.drive_c.mkdir(parents=True, exist_ok=True)
+        self.home.mkdir(exist_ok=True)
+        self.modem = modem
+        self.cycles = cycles
+        self._process = None
+
+    def put(self, name, content):
+        """Places a file on drive C: (bytes, text, or a Path to copy)."""
+        target = self.drive_c / name.upper()
+        if isinstance(content, Path):
+            shutil.copyfile(content, target)
+        elif isinstance(content, str):
+            target.write_bytes(content.encode("latin-1"))
+        else:
+            target.write_bytes(content)
+
+    def start(self, batch_lines):
+        """Starts DOSBox on a batch file made of batch_lines (joined with CR LF)."""
+        self.put("TEST.BAT", "".join(line + "\r\n" for line in ["@echo off", *batch_lines]))
+        config = self.folder / "dosbox.conf"
+        config.write_text(self._config())
+        environment = dict(os.environ, HOME=str(self.home),
+                           SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        self._log = open(self.folder / "dosbox.log", "w+")
+        self._process = subprocess.Popen(
+            ["dosbox", "-noconsole", "-conf", str(config)],
+            cwd=self.folder, env=environment, stdin=subprocess.DEVNULL,
+            stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True)
+
+    def wait(self, timeout):
+        """Waits for DOSBox to end (killing it after timeout seconds) and reads back drive C:."""
+        timed_out = False
+        try:
+            self._process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            timed_out = True
+            os.killpg(self._process.pid, 9)
+            self._process.wait()
+        self._log.seek(0)
+        log = self._log.read()
+        self._log.close()
+        files = {path.name.upper(): path.read_bytes()
+                 for path in self.drive_c.iterdir() if path.is_file()}
+        return Result(self.folder, files, log, timed_out)
+
+    def run(self, batch_lines, timeout):
+        self.start(batch_lines)
+        return self.wait(timeout)
+
+    def _config(self):
+        # Without the speaker and serial lines DOSBox 0.74 was seen to hang here.
+        serial = self.modem.config_lines() if self.modem else [
+            f"serial{n}=disabled" for n in range(1, 5)]
+        # CALL makes the batch file return, so that exit is reached.
+        return "\n".join([
+            "[sdl]",
+            "[cpu]", f"cycles={self.cycles}",
+            "[mixer]", "nosound=true",
+            "[speaker]", "pcspeaker=false",
+            "[serial]", *serial,
+            "[autoexec]",
+            f'mount c "{self.drive_c}"',
+            "c:",
+            "call TEST.BAT",
+            "exit",
+            ""])

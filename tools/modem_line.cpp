@@ -1,0 +1,148 @@
+#include "tools/modem_line.h"
+
+#include "pc/bios.h"
+#include "pc/dos.h"
+#include "pc/ports.h"
+
+namespace modem_line {
+namespace {
+
+namespace reg {
+constexpr uint16_t data = 0;
+constexpr uint16_t divisor_high = 1;
+constexpr uint16_t line_control = 3;
+constexpr uint16_t modem_control = 4;
+constexpr uint16_t line_status = 5;
+constexpr uint16_t modem_status = 6;
+}  // namespace reg
+
+constexpr uint8_t eight_none_one = 0x03;
+constexpr uint8_t divisor_latch = 0x80;
+constexpr uint8_t dtr_and_rts = 0x03;
+constexpr uint8_t data_ready = 0x01;
+constexpr uint8_t transmit_free = 0x20;
+constexpr uint8_t transmitter_empty = 0x40;
+constexpr uint8_t carrier_detect = 0x80;
+// About half a second: DOSBox's modem passes bytes on to the caller in its own time.
+constexpr uint16_t modem_pass_on_ticks = 9;
+
+// A wait of up to `ticks` timer ticks; counting elapsed ticks keeps it right
+// whatever the count stood at when it began.
+class Deadline {
+public:
+    explicit Deadline(uint16_t ticks) : start_(bios::ticks()), ticks_(ticks) {}
+    bool passed() const { return bios::ticks() - start_ >= ticks_; }
+
+private:
+    uint32_t start_;
+    uint16_t ticks_;
+};
+
+}  // namespace
+
+uint16_t base_of_port(uint16_t port_number)
+{
+    static const uint16_t bases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+    return port_number >= 1 && port_number <= 4 ? bases[port_number - 1] : 0;
+}
+
+bool carrier(uint16_t base) { return in8(base + reg::modem_status) & carrier_detect; }
+
+void set_format(uint16_t base, uint16_t divisor)
+{
+    out8(base + reg::line_control, divisor_latch);
+    out8(base + reg::data, divisor & 0xFF);
+    out8(base + reg::divisor_high, divisor >> 8);
+    out8(base + reg::line_control, eight_none_one);
+}
+
+void raise_dtr_and_rts(uint16_t base)
+{
+    out8(base + reg::modem_control, in8(base + reg::modem_control) | dtr_and_rts);
+}
+
+namespace {
+void send_char(uint16_t base, char c)
+{
+    while (!(in8(base + reg::line_status) & transmit_free)) {}
+    out8(base + reg::data, c);
+}
+}  // namespace
+
+void send_to_modem(uint16_t base, const char* command)
+{
+    while (*command != 0) send_char(base, *command++);
+}
+
+bool send_to_caller(uint16_t base, const char* chars, uint16_t count)
+{
+    for (uint16_t i = 0; i < count; ++i) {
+        if (!carrier(base)) return false;
+        send_char(base, chars[i]);
+    }
+    return true;
+}
+
+bool wait_for_text(uint16_t base, const char* text, uint16_t ticks)
+{
+    // The last characters received, as many as the text has, newest last.
+    char recent[16] = {};
+    uint16_t length = 0;
+    while (text[length] != 0) ++length;
+    Deadline deadline(ticks);
+    while (!deadline.passed()) {
+        if (!(in8(base + reg::line_status) & data_ready)) continue;
+        for (uint16_t i = 1; i < length; ++i) recent[i - 1] = recent[i];
+        recent[length - 1] = in8(base + reg::data);
+        uint16_t same = 0;
+        while (same < length && recent[same] == text[same]) ++same;
+        if (same == length) return true;
+    }
+    return false;
+}
+
+bool wait_for_carrier(uint16_t base, uint16_t ticks)
+{
+    Deadline deadline(ticks);
+    while (!carrier(base))
+        if (deadline.passed()) return false;
+    return true;
+}
+
+void drain(uint16_t base)
+{
+    while (!(in8(base + reg::line_status) & transmitter_empty)) {}
+    Deadline pass_on(modem_pass_on_ticks);
+    while (!pass_on.passed()) {}
+}
+
+Word next_word(const char*& tail)
+{
+    while (*tail == ' ') ++tail;
+    Word word{tail, 0};
+    while (tail[word.length] != ' ' && tail[word.length] != '\r' && tail[word.length] != 0)
+        ++word.length;
+    tail += word.length;
+    return word;
+}
+
+bool parse_number(Word word, uint32_t& value)
+{
+    value = 0;
+    for (uint16_t i = 0; i < word.length; ++i) {
+        if (word.chars[i] < '0' || word.chars[i] > '9') return false;
+        value = value * 10 + (word.chars[i] - '0');
+    }
+    return word.length > 0;
+}
+
+void finish(const char* message, uint8_t status)
+{
+    uint16_t length = 0;
+    while (message[length] != 0) ++length;
+    dos::write_stdout(message, length);
+    dos::write_stdout("\r\n", 2);
+    dos::end_program(status);
+}
+
+}  // namespace modem_line
