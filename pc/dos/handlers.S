@@ -1,0 +1,94 @@
+# Interrupt handlers. DS is unknown when they run, so they reach their data
+# through CS; in a .COM program that is the program's own segment. Each has
+# its own sections, so a program links only the handlers it installs.
+    .code16
+
+# Break (int 23h). Returning with iret tells DOS to carry on with the call
+# that saw the Ctrl-C or Ctrl-Break, as if nothing had been typed.
+    .section .text.break_handler, "ax"
+    .globl break_handler
+break_handler:
+    iret
+
+# Critical error (int 24h). The user is never asked: the fault code (the low
+# byte of DI) is recorded for the program, and the call is failed where DOS
+# allows it. DOS before 3.10 knows no "fail"; there the answer is "ignore"
+# and the recorded fault is what tells the program that the call failed.
+# Only AL may change.
+    .section .text.critical_error_handler, "ax"
+    .globl critical_error_handler
+critical_error_handler:
+    mov     %di, %cs:critical_error_fault
+    movb    $0, %cs:critical_error_fault + 1
+    testb   $0x08, %ah                  # may this call be failed?
+    jz      .Lignore
+    testb   $1, %cs:critical_error_may_fail
+    jz      .Lignore
+    mov     $3, %al                     # fail
+    iret
+.Lignore:
+    mov     $0, %al                     # ignore
+    iret
+
+    .section .data.critical_error, "aw"
+    .globl critical_error_fault, critical_error_may_fail
+critical_error_fault:
+    .word   0xFFFF                      # none
+critical_error_may_fail:
+    .byte   0
+
+# Receive interrupt of the serial port (IRQ 3 or 4). The interrupt line may
+# be shared with another port: when this UART has nothing pending, the
+# interrupt is not ours and goes on to the previous handler untouched.
+# Otherwise every pending condition is cleared (received bytes are read and
+# dropped, line and modem status are read) until the UART reports none, and
+# the 8259 gets its end of interrupt.
+    .set    IIR, 2
+    .set    LSR, 5
+    .set    MSR, 6
+    .set    NO_INTERRUPT_PENDING, 0x01
+    .set    DATA_READY, 0x01
+
+    .section .text.receive_handler, "ax"
+    .globl receive_handler
+receive_handler:
+    push    %ax
+    push    %dx
+    mov     %cs:receive_uart_base, %dx
+    add     $IIR, %dx
+    in      %dx, %al
+    test    $NO_INTERRUPT_PENDING, %al
+    jnz     .Lnot_ours
+.Lserve:                                # DX at IIR
+    add     $LSR - IIR, %dx
+.Ldrain:                                # DX at LSR
+    in      %dx, %al
+    test    $DATA_READY, %al
+    jz      .Ldrained
+    sub     $LSR, %dx
+    in      %dx, %al                    # the received byte, dropped
+    add     $LSR, %dx
+    jmp     .Ldrain
+.Ldrained:
+    add     $MSR - LSR, %dx
+    in      %dx, %al
+    sub     $MSR - IIR, %dx
+    in      %dx, %al
+    test    $NO_INTERRUPT_PENDING, %al
+    jz      .Lserve
+    mov     $0x20, %al                  # non-specific end of interrupt
+    out     %al, $0x20
+    pop     %dx
+    pop     %ax
+    iret
+.Lnot_ours:
+    pop     %dx
+    pop     %ax
+    ljmp    *%cs:receive_previous
+
+    .section .data.receive_handler, "aw"
+    .globl receive_uart_base, receive_previous
+receive_uart_base:
+    .word   0
+receive_previous:                       # offset, then segment
+    .word   0, 0

@@ -5,8 +5,11 @@
 // SI, DI or BX and are addressed in 16 bits, so the upper halves of those
 // registers do not matter.
 #include "pc/bios.h"
+#include "pc/dos.h"
+#include "pc/dos/handlers.h"
 #include "pc/far.h"
 #include "pc/ports.h"
+#include "pc/receive.h"
 
 uint8_t in8(uint16_t port)
 {
@@ -50,6 +53,13 @@ void set_vector(uint8_t number, FarPtr handler)
         : "+a"(function)
         : "d"(handler.offset), "c"(handler.segment)
         : "memory");
+}
+
+FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)
+{
+    receive_uart_base = uart_base;
+    receive_previous = previous;
+    return {uint16_t(reinterpret_cast<uintptr_t>(&receive_handler)), dos::code_segment()};
 }
 
 uint8_t far_read8(uint16_t segment, uint16_t offset)

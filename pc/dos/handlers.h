@@ -1,0 +1,25 @@
+#pragma once
+// The interrupt handlers of handlers.S and the data they share with the
+// program. A handler reaches its data through CS, which in a .COM program
+// is the same segment as the program's DS.
+#include <stdint.h>
+
+#include "pc/ports.h"
+
+extern "C" {
+// Break (int 23h): ignores Ctrl-C and Ctrl-Break.
+void break_handler();
+
+// Critical error (int 24h): records the fault, never asks the user.
+void critical_error_handler();
+// The fault code of the last critical error (dos::disk_fault), or none.
+extern volatile uint16_t critical_error_fault;
+// Nonzero when DOS accepts "fail" as the answer (3.10 and later); else the
+// handler answers "ignore".
+extern volatile uint8_t critical_error_may_fail;
+
+// Receive interrupt of the serial port: drains its UART.
+void receive_handler();
+extern uint16_t receive_uart_base;
+extern FarPtr receive_previous;  // where an interrupt of another UART goes on to
+}
