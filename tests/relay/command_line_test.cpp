@@ -1,0 +1,119 @@
+// How the command line decides between the usage display and a relay, and
+// which port and file name a relay gets.
+#include <gtest/gtest.h>
+
+#include "relay_run.h"
+
+using namespace relay_test;
+
+namespace {
+
+constexpr const char* usage_line = "Syntax error. Usage: SENDARO port,irq,filename";
+
+struct Case {
+    const char* tail;
+    bool usage;
+    int port;              // the port that carries the relay, 0 for none
+    const char* file_name; // as passed to the open
+};
+
+const Case cases[] = {
+    {"", true, 0, ""},
+    {"     ", true, 0, ""},
+    {"   1,4,NEWS.TXT", false, 1, "NEWS.TXT"},
+    {"\t1,4,NEWS.TXT", true, 0, ""},
+    {"1,4,news.txt", false, 1, "NEWS.TXT"},
+    {"1,4,", false, 1, ""},
+    {"1,4", true, 0, ""},
+    {"1,,X", true, 0, ""},
+    {"10,4,X", true, 0, ""},
+    {"1 ,4,X", true, 0, ""},
+    {"1, 4,X", true, 0, ""},
+    {"A,4,X", false, 0, "X"},
+    {"1,Z,X", false, 1, "X"},
+    {"2,3,MY FILE.TXT", false, 2, "MY FILE.TXT"},
+    {"3,4, X ", false, 3, " X "},
+    {"4,3,A,B", false, 4, "A,B"},
+    {"7,4,X", false, 0, "X"},
+    {"2,3,\xE9t\xE9.txt", false, 2, "\xE9T\xE9.TXT"},
+};
+
+class CommandLine : public testing::TestWithParam<Case> {};
+
+TEST_P(CommandLine, DecidesBetweenUsageAndRelay)
+{
+    const Case& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.files[c.file_name].bytes = "HELLO\r\n";
+    EXPECT_EQ(run_redirected(c.tail), 0);
+
+    if (c.usage) {
+        EXPECT_NE(pc.stdout_text.find(usage_line), std::string::npos) << pc.stdout_text;
+        EXPECT_TRUE(pc.opened_names.empty());
+        EXPECT_TRUE(pc.accesses.empty());
+        return;
+    }
+    ASSERT_EQ(pc.opened_names.size(), 1u);
+    EXPECT_EQ(pc.opened_names[0], c.file_name);
+    for (int port = 1; port <= 4; ++port)
+        EXPECT_EQ(line_of(port), port == c.port ? "\r\nHELLO\r\n" : "") << "COM" << port;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, CommandLine, testing::ValuesIn(cases));
+
+TEST(UsageDisplay, IsFourLinesWithCreditsFirst)
+{
+    sim::Machine& pc = fresh_pc();
+    run_redirected("NEWS.TXT");
+    const std::string& out = pc.stdout_text;
+    ASSERT_EQ(out.rfind("Sendaro v3.00 ", 0), 0u) << out;
+    // credit, credit, empty line, syntax line: each ends in CR LF
+    size_t first = out.find("\r\n");
+    size_t second = out.find("\r\n", first + 2);
+    EXPECT_EQ(out.substr(second + 2), std::string("\r\n") + usage_line + "\r\n");
+}
+
+TEST(TypeMismatch, PercentInPortOrIrqFieldEndsBeforeAnythingIsOpened)
+{
+    for (const char* tail : {"%,4,NEWS.TXT", "1,%,NEWS.TXT"}) {
+        sim::Machine& pc = fresh_pc();
+        pc.files["NEWS.TXT"].bytes = "X\r\n";
+        EXPECT_EQ(run_redirected(tail), 0);
+        EXPECT_EQ(pc.stdout_text.find("\r\nType mismatch in line 4 of module SENDAR3A at address "), 0u)
+            << pc.stdout_text;
+        EXPECT_TRUE(pc.opened_names.empty());
+        EXPECT_TRUE(pc.accesses.empty());
+    }
+}
+
+TEST(CommandTail, EndsAtZeroByteAndIgnoresTheLengthByte)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.files["AB"].bytes = "";
+    pc.command_tail = std::string("1,4,AB\0CD\r", 10);
+    sim::pc().stdout_redirected = true;
+    sim::run(start_program);
+    ASSERT_EQ(pc.opened_names.size(), 1u);
+    EXPECT_EQ(pc.opened_names[0], "AB");
+}
+
+TEST(CommandTail, KeepsAllOfAFullTail)
+{
+    sim::Machine& pc = fresh_pc();
+    const std::string name(122, 'N');
+    run_redirected("1,4," + name);
+    ASSERT_EQ(pc.opened_names.size(), 2u);  // first open and the recovery's
+    EXPECT_EQ(pc.opened_names[0], name);
+}
+
+TEST(StartUp, RefusesDosBefore2_10)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.dos_version = {2, 0};
+    pc.files["X"].bytes = "A\r\n";
+    run_redirected("1,4,X");
+    EXPECT_EQ(pc.stdout_text, "Requires DOS 2.10 or later\r\n");
+    EXPECT_TRUE(pc.accesses.empty());
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The one recovery, and the error report for each failure that outlives it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "relay_run.h"
+
+using namespace relay_test;
+
+namespace {
+
+std::string report_of(const std::string& message, int step)
+{
+    return "\r\n" + message + " in line " + std::to_string(step) + " of module SENDAR3A at address ";
+}
+
+// The report ends with a code location of four and four hex digits and a line end.
+void expect_report(const std::string& out, const std::string& message, int step)
+{
+    const std::string head = report_of(message, step);
+    ASSERT_EQ(out.rfind(head, 0), 0u) << out;
+    const std::string rest = out.substr(head.size());
+    ASSERT_EQ(rest.size(), 11u) << rest;
+    for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_TRUE(isxdigit(rest[i]) && !islower(rest[i])) << rest;
+    EXPECT_EQ(rest.substr(4, 1), ":");
+    EXPECT_EQ(rest.substr(9), "\r\n");
+}
+
+struct NameCase {
+    std::string tail_name;
+    std::string message;
+};
+
+const NameCase name_cases[] = {
+    {"", "Bad file name or number"},
+    {"A+B.TXT", "Bad file name"},
+    {"A\"B", "Bad file name"},
+    {"NEWS.*", "Bad file name"},
+    {"NE?S.TXT", "Bad file name"},
+    {"A;B", "Bad file name"},
+    {"A<B", "Bad file name"},
+    {"A=B", "Bad file name"},
+    {"A>B", "Bad file name"},
+    {"A[1]", "Bad file name"},
+    {"A|B", "Bad file name"},
+    {"A:B:C", "Bad file name"},
+    {"A\x01" "B", "Bad file name"},
+    {"Q:NEWS.TXT", "Device unavailable"},
+    {"Q:\\NEWS.TXT", "Path not found"},  // the open decides; this DOS says path not found
+    {"C:NEWS.TXT", "File not found"},
+    {"NOSUCH.TXT", "File not found"},
+};
+
+class FileName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileName, FailsWithItsMessageInTheRecovery)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.missing_drives = {'Q'};
+    pc.files["Q:\\NEWS.TXT"].open_error = dos::error::path_not_found;
+    EXPECT_EQ(run_redirected("2,3," + GetParam().tail_name), 0);
+    expect_report(pc.stdout_text, GetParam().message, 5);
+    EXPECT_EQ(line_of(2), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileName, testing::ValuesIn(name_cases));
+
+struct OpenErrorCase {
+    uint16_t error;
+    std::string message;
+};
+
+const OpenErrorCase open_errors[] = {
+    {dos::error::file_not_found, "File not found"},
+    {dos::error::path_not_found, "Path not found"},
+    {dos::error::access_denied, "Path/File access error"},
+    {dos::error::sharing_violation, "Permission denied"},
+    {dos::error::lock_violation, "Permission denied"},
+    {4, "File not found"},  // too many open files
+};
+
+class OpenError : public testing::TestWithParam<OpenErrorCase> {};
+
+TEST_P(OpenError, IsReportedByCause)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.files["NEWS.TXT"].open_error = GetParam().error;
+    run_redirected("2,3,NEWS.TXT");
+    expect_report(pc.stdout_text, GetParam().message, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, OpenError, testing::ValuesIn(open_errors));
+
+struct DiskFaultCase {
+    uint16_t fault;
+    std::string message;
+};
+
+const DiskFaultCase disk_faults[] = {
+    {dos::disk_fault::drive_not_ready, "Disk not ready"},
+    {dos::disk_fault::unknown_media, "Disk-media error"},
+    {dos::disk_fault::unknown_unit, "Device unavailable"},
+    {dos::disk_fault::sharing_violation, "Permission denied"},
+    {0x0B, "Device I/O error"},  // read fault
+    {0x08, "Device I/O error"},  // sector not found
+    {0x0C, "Device I/O error"},  // general failure
+};
+
+class DiskFault : public testing::TestWithParam<DiskFaultCase> {};
+
+TEST_P(DiskFault, AtTheOpenIsReportedWithoutAPrompt)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.files["NEWS.TXT"].open_disk_fault = GetParam().fault;
+    run_redirected("2,3,NEWS.TXT");
+    expect_report(pc.stdout_text, GetParam().message, 5);
+    EXPECT_TRUE(pc.program_handlers_installed);
+}
+
+TEST_P(DiskFault, WhileReadingAfterTheRecoveryIsReportedInStep6)
+{
+    sim::Machine& pc = fresh_pc();
+    sim::File& f = pc.files["NEWS.TXT"];
+    f.bytes = "LINE\r\n" + std::string(20000, 'x');
+    f.read_fault_at = 10;
+    f.read_fault = GetParam().fault;
+    run_redirected("2,3,NEWS.TXT");
+    expect_report(pc.stdout_text, GetParam().message, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DiskFault, testing::ValuesIn(disk_faults));
+
+TEST(Recovery, AnOpenThatFailsOnceIsAnsweredByOneLineBreak)
+{
+    sim::Machine& pc = fresh_pc();
+    sim::File& f = pc.files["NEWS.TXT"];
+    f.bytes = "A\r\nB\r\n";
+    f.open_error_once = dos::error::access_denied;
+    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(line_of(2), "\r\nA\r\nB\r\n");
+    EXPECT_EQ(pc.stdout_text, "A\r\nB\r\n");
+}
+
+TEST(Recovery, AReadFaultOnceRelaysAgainFromTheFirstLine)
+{
+    sim::Machine& pc = fresh_pc();
+    sim::File& f = pc.files["NEWS.TXT"];
+    std::string first_block(8192, 'a');
+    first_block.replace(0, 4, "ONE\r");
+    f.bytes = first_block + "\nTWO\r\n";
+    f.read_fault_at = 8192;
+    f.read_fault = 0x0B;
+    f.read_fault_once = true;
+    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    const std::string second_line = first_block.substr(4, 8188);
+    // The line feed after the block's last byte is text: the second line runs on to "TWO".
+    EXPECT_EQ(line_of(2), "\r\nONE\r\n\r\nONE\r\n" + second_line + "\nTWO\r\n");
+    EXPECT_EQ(pc.stdout_text, "ONE\r\nONE\r\n" + second_line + "\nTWO\r\n");
+}
+
+TEST(Recovery, ARefusedReadIsAnAccessError)
+{
+    sim::Machine& pc = fresh_pc();
+    sim::File& f = pc.files["NEWS.TXT"];
+    f.bytes = "A\r\n";
+    f.read_fault_at = 0;
+    f.read_error = dos::error::access_denied;
+    run_redirected("2,3,NEWS.TXT");
+    expect_report(pc.stdout_text, "Path/File access error", 6);
+    EXPECT_EQ(line_of(2), "\r\n\r\n");
+}
+
+struct LongLineCase {
+    size_t length;
+    std::string message;  // "" when the line goes out whole
+};
+
+const LongLineCase long_lines[] = {
+    {32765, ""},
+    {32766, "Illegal function call"},
+    {32767, "Illegal function call"},
+    {32768, "Out of string space"},
+    {70000, "Out of string space"},
+};
+
+class LongLine : public testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLine, FailsTwiceSoTheLinesBeforeGoOutTwice)
+{
+    sim::Machine& pc = fresh_pc();
+    const std::string line(GetParam().length, 'L');
+    pc.files["NEWS.TXT"].bytes = "FIRST\r\n" + line + "\r\nLAST\r\n";
+    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    if (GetParam().message.empty()) {
+        EXPECT_EQ(line_of(2), "\r\nFIRST\r\n" + line + "\r\nLAST\r\n");
+        return;
+    }
+    EXPECT_EQ(line_of(2), "\r\nFIRST\r\n\r\nFIRST\r\n");
+    expect_report(pc.stdout_text.substr(std::string("FIRST\r\nFIRST\r\n").size()), GetParam().message, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongLine, testing::ValuesIn(long_lines));
+
+TEST(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
+{
+    struct Case {
+        bool stdin_redirected, stdout_redirected, waits;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        sim::Machine& pc = fresh_pc();
+        pc.stdin_redirected = c.stdin_redirected;
+        pc.stdout_redirected = c.stdout_redirected;
+        pc.keys = "xy";  // typed before the report: discarded, then one fresh key
+        set_tail("2,3,MISSING");
+        EXPECT_EQ(sim::run(start_program), 0);
+        EXPECT_EQ(pc.key_wait_happened, c.waits);
+        const std::string tail = "\r\nHit any key to return to system\r\n";
+        const std::string& out = pc.stdout_text;
+        EXPECT_EQ(out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0,
+                  c.waits)
+            << out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The port is claimed without touching the line's settings and given back
+// exactly as the host left it, on every way the program can end.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "relay_run.h"
+
+using namespace relay_test;
+using sim::Access;
+
+namespace {
+
+constexpr uint16_t com2 = 0x2F8;
+constexpr uint8_t com2_vector = 0x0B;
+constexpr uint8_t irq3_bit = 0x08;
+
+struct HostState {
+    FarPtr vector;
+    uint8_t mask, interrupt_enable, modem_control, line_control, dll, dlm;
+    bool operator==(const HostState&) const = default;
+};
+
+HostState host_state(sim::Machine& pc)
+{
+    sim::Uart& u = pc.com(2);
+    return {pc.vectors[com2_vector], pc.pic_mask, u.ier, u.mcr, u.lcr, u.dll, u.dlm};
+}
+
+// A host's line: DTR and RTS up, 115200 bps 8N1, an old handler in place.
+sim::Machine& host_line()
+{
+    sim::Machine& pc = fresh_pc();
+    pc.vectors[com2_vector] = {0x1234, 0xF000};
+    pc.com(2).set_modem_control(0x03);
+    pc.com(2).ier = 0;
+    pc.com(2).set_divisor(1);
+    pc.com(2).set_line_control(0x03);
+    return pc;
+}
+
+struct ExitPath {
+    const char* name;
+    std::function<void(sim::Machine&)> arrange;
+    const char* report;  // start of the error report, or "" for a normal end
+};
+
+const ExitPath exit_paths[] = {
+    {"completed relay", [](sim::Machine& pc) { pc.files["NEWS.TXT"].bytes = "A\r\nB\r\n"; }, ""},
+    {"carrier lost", [](sim::Machine& pc) {
+         pc.files["NEWS.TXT"].bytes = "A\r\nB\r\n";
+         pc.com(2).carrier_drops_after(3);
+     }, ""},
+    {"missing file", [](sim::Machine&) {}, "\r\nFile not found in line 5 "},
+    {"failure after the recovery", [](sim::Machine& pc) {
+         sim::File& f = pc.files["NEWS.TXT"];
+         f.bytes = std::string(20000, 'x');
+         f.read_fault_at = 10000;
+         f.read_fault = dos::disk_fault::drive_not_ready;
+     }, "\r\nDisk not ready in line 6 "},
+    {"over-long line", [](sim::Machine& pc) { pc.files["NEWS.TXT"].bytes = std::string(40000, 'x'); },
+     "\r\nOut of string space in line 6 "},
+};
+
+class PortGivenBack : public testing::TestWithParam<ExitPath> {};
+
+TEST_P(PortGivenBack, OnEveryExitPath)
+{
+    sim::Machine& pc = host_line();
+    GetParam().arrange(pc);
+    const HostState before = host_state(pc);
+    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(host_state(pc), before);
+    EXPECT_EQ(pc.stdout_text.rfind(GetParam().report, 0), 0u) << pc.stdout_text;
+    EXPECT_EQ(pc.open_handles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PortGivenBack, testing::ValuesIn(exit_paths),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n) if (ch == ' ' || ch == '-') ch = '_';
+                             return n;
+                         });
+
+TEST(PortClaim, OpensInOrderAndNeverTouchesLineControlOrDivisor)
+{
+    sim::Machine& pc = host_line();
+    pc.files["NEWS.TXT"].bytes = "";
+    run_redirected("2,3,NEWS.TXT");
+    const uint8_t mask = 0xB8;
+    const std::vector<Access> open = {
+        {Access::in, com2 + 4, 0x03},  {Access::out, com2 + 4, 0x0B},
+        {Access::in, 0x21, mask},      {Access::out, 0x21, mask & ~irq3_bit},
+        {Access::in, com2 + 1, 0x00},  {Access::out, com2 + 1, 0x01},
+        {Access::out, 0x20, 0x20},
+    };
+    ASSERT_GE(pc.accesses.size(), open.size() + 4 + 3);
+    EXPECT_EQ(std::vector<Access>(pc.accesses.begin(), pc.accesses.begin() + open.size()), open);
+    // Then one read each of receive buffer, interrupt identification, line and modem status.
+    const uint16_t clearing[] = {com2 + 0, com2 + 2, com2 + 5, com2 + 6};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pc.accesses[open.size() + i].kind, Access::in);
+        EXPECT_EQ(pc.accesses[open.size() + i].port, clearing[i]);
+    }
+    const std::vector<Access> close = {
+        {Access::out, com2 + 1, 0x00}, {Access::out, com2 + 4, 0x03}, {Access::out, 0x21, mask}};
+    EXPECT_EQ(std::vector<Access>(pc.accesses.end() - 3, pc.accesses.end()), close);
+    for (const Access& a : pc.accesses) EXPECT_NE(a.port, com2 + 3) << "line control touched";
+}
+
+TEST(PortClaim, EachCharacterWaitsForCarrierAndTheTransmitter)
+{
+    sim::Machine& pc = host_line();
+    pc.files["NEWS.TXT"].bytes = "";
+    run_redirected("2,3,NEWS.TXT");
+    // The line break: for each character, modem status, line status, then the write.
+    std::vector<Access> sending;
+    for (const Access& a : pc.accesses)
+        if (a.port == com2 + 6 || a.port == com2 + 5 || (a.port == com2 && a.kind == Access::out))
+            sending.push_back(a);
+    ASSERT_EQ(sending.size(), 2u + 6u);  // the two status reads that clear the UART, then 2 x 3
+    EXPECT_EQ(sending[2].port, com2 + 6);
+    EXPECT_EQ(sending[3].port, com2 + 5);
+    EXPECT_EQ(sending[4], (Access{Access::out, com2, '\r'}));
+    EXPECT_EQ(sending[7], (Access{Access::out, com2, '\n'}));
+}
+
+TEST(PortClaim, HandlerIsInstalledWhileOpenAndChainsForeignInterrupts)
+{
+    sim::Machine& pc = host_line();
+    pc.files["NEWS.TXT"].bytes = "A\r\n";
+    FarPtr during{};
+    pc.on_send = [&] { during = pc.vectors[com2_vector]; };
+    run_redirected("2,3,NEWS.TXT");
+    EXPECT_FALSE(during == (FarPtr{0x1234, 0xF000}));
+    EXPECT_FALSE(during == (FarPtr{0, 0}));
+}
+
+class NoPort : public testing::TestWithParam<char> {};
+
+TEST_P(NoPort, TouchesNoHardwareAndStillShowsTheFile)
+{
+    sim::Machine& pc = host_line();
+    pc.files["NEWS.TXT"].bytes = "A\r\nB\r\n";
+    const HostState before = host_state(pc);
+    EXPECT_EQ(run_redirected(std::string(1, GetParam()) + ",4,NEWS.TXT"), 0);
+    EXPECT_TRUE(pc.accesses.empty());
+    EXPECT_EQ(host_state(pc), before);
+    EXPECT_EQ(pc.stdout_text, "A\r\nB\r\n");
+    for (int port = 1; port <= 4; ++port) EXPECT_EQ(line_of(port), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NoPort, testing::Values('0', 'X', '5', '7', '9'));
+
+}  // namespace

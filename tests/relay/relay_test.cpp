@@ -1,0 +1,110 @@
+// What goes out on the serial line and what the console shows.
+#include <gtest/gtest.h>
+
+#include "relay_run.h"
+
+using namespace relay_test;
+
+namespace {
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    std::string on_line;   // what the caller receives
+    std::string shown;     // redirected console output
+};
+
+const FileCase file_cases[] = {
+    {"empty", "", "\r\n", ""},
+    {"no final line end", "A\r\nB", "\r\nA\r\nB\r\n", "A\r\nB\r\n"},
+    {"final line end adds no line", "A\r\nB\r\n", "\r\nA\r\nB\r\n", "A\r\nB\r\n"},
+    {"empty line inside", "A\r\n\r\nB\r\n", "\r\nA\r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},
+    {"Ctrl-Z ends the file", "A\r\nBC\x1a" "D\r\nE\r\n", "\r\nA\r\nBC\r\n", "A\r\nBC\r\n"},
+    {"line feeds alone are text", "A\nB\nC\n", "\r\nA\nB\nC\n\r\n", "A\nB\nC\n\r\n"},
+    {"CR CR LF", "A\r\r\nB", "\r\nA\r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},
+    {"CR without LF", "A\rB\r", "\r\nA\r\nB\r\n", "A\r\nB\r\n"},
+    {"zero bytes vanish", std::string("A\0B\r\n\0", 7), "\r\nAB\r\n\r\n", "AB\r\n\r\n"},
+    {"LF CR is text", "A\n\rB\r\nC", "\r\nA\n\rB\r\nC\r\n", "A\n\rB\r\nC\r\n"},
+    {"a line feed starting a line", "A\r\n\nB\r\n", "\r\nA\r\n\nB\r\n", "A\r\n\nB\r\n"},
+    {"8-bit characters", "\xB0\xB1\xFF\r\n", "\r\n\xB0\xB1\xFF\r\n", "\xB0\xB1\xFF\r\n"},
+};
+
+class FileRelay : public testing::TestWithParam<FileCase> {};
+
+TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
+{
+    const FileCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.files["NEWS.TXT"].bytes = c.bytes;
+    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(line_of(2), c.on_line);
+    EXPECT_EQ(pc.stdout_text, c.shown);
+    EXPECT_EQ(pc.open_handles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileRelay, testing::ValuesIn(file_cases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST(FileRelay, ReadsLinesAcrossBlockBoundaries)
+{
+    sim::Machine& pc = fresh_pc();
+    std::string bytes, expected = "\r\n";
+    for (int i = 0; bytes.size() < 50000; ++i) {
+        std::string line(i % 97, static_cast<char>('a' + i % 26));
+        bytes += line + (i % 3 ? "\r\n" : "\r");
+        expected += line + "\r\n";
+    }
+    pc.files["BIG.TXT"].bytes = bytes;
+    run_redirected("2,3,BIG.TXT");
+    EXPECT_EQ(line_of(2), expected);
+}
+
+TEST(Carrier, LowFromTheStartSendsNothingButShowsEverything)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.com(1).set_carrier(false);
+    pc.files["NEWS.TXT"].bytes = "ONE\r\nTWO\r\n";
+    run_redirected("1,4,NEWS.TXT");
+    EXPECT_EQ(line_of(1), "");
+    EXPECT_EQ(pc.stdout_text, "ONE\r\nTWO\r\n");
+}
+
+TEST(Carrier, DropMidLineCutsThatLineAndSendsNoMore)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.com(2).carrier_drops_after(2 + 5 + 3);  // line break, "FIRST" CR LF, "SEC"
+    pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
+    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(line_of(2), "\r\nFIRST\r\nSEC");
+    EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
+}
+
+TEST(Console, WritesToTheScreenWhenOutputIsTheConsole)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.set_cursor(3, 0);
+    pc.files["NEWS.TXT"].bytes = "HELLO\r\nWORLD\r\n";
+    set_tail("2,3,NEWS.TXT");
+    EXPECT_EQ(sim::run(start_program), 0);
+    EXPECT_EQ(pc.stdout_text, "");
+    EXPECT_EQ(pc.screen_row(3).substr(0, 6), "HELLO ");
+    EXPECT_EQ(pc.screen_row(4).substr(0, 6), "WORLD ");
+    EXPECT_EQ(pc.cursor_row(), 5);
+    EXPECT_EQ(pc.cursor_column(), 0);
+}
+
+TEST(Receive, BytesFromTheCallerAreDrainedAndNeverRelayed)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.files["NEWS.TXT"].bytes = "A\r\n";
+    pc.com(2).receive('Q');
+    run_redirected("2,3,NEWS.TXT");
+    EXPECT_EQ(line_of(2), "\r\nA\r\n");
+    EXPECT_EQ(pc.stdout_text, "A\r\n");
+}
+
+}  // namespace
