@@ -3,11 +3,12 @@
 #include <stdint.h>
 
 // A counted string: a length and up to Capacity bytes of any value.
-// Zero-initialised as a global, so it needs no start-up constructor.
+// Every member has an initialiser, so a global one is constant-initialised
+// (zero bytes in .bss) and needs no start-up constructor.
 template <uint16_t Capacity>
 struct Text {
     uint16_t length = 0;
-    char chars[Capacity];
+    char chars[Capacity] = {};
 
     static constexpr uint16_t capacity = Capacity;
 
