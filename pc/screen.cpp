@@ -1,0 +1,120 @@
+// The text screen, written straight into video memory. The video BIOS's own
+// state in its data area says where the screen is, how large it is and where
+// the cursor stands, so the text goes where a BIOS call would have put it.
+#include "pc/screen.h"
+
+#include "pc/bios.h"
+#include "pc/far.h"
+
+namespace screen {
+
+namespace {
+
+namespace bios_data {
+constexpr uint16_t video_mode = 0x49, columns = 0x4A, page_offset = 0x4E, cursors = 0x50, active_page = 0x62,
+                   rows_less_one = 0x84;
+}  // namespace bios_data
+
+constexpr uint8_t monochrome_mode = 7;
+constexpr uint16_t monochrome_segment = 0xB000, colour_segment = 0xB800;
+constexpr uint16_t usual_columns = 80, usual_rows = 25;
+constexpr uint8_t usual_attribute = 0x07;  // light grey on black
+constexpr uint8_t blank = ' ';
+
+uint8_t attribute;
+bool attribute_known;
+
+// The active page and its cursor, as the BIOS keeps them.
+struct Page {
+    uint16_t segment;
+    uint16_t start;
+    uint8_t number;
+    uint16_t columns;
+    uint16_t rows;
+    uint16_t row;
+    uint16_t column;
+
+    uint16_t offset_of(uint16_t at_row, uint16_t at_column) const
+    {
+        return start + 2 * (at_row * columns + at_column);
+    }
+};
+
+uint8_t read_bios8(uint16_t offset) { return far_read8(bios::data_segment, offset); }
+uint16_t read_bios16(uint16_t offset) { return far_read16(bios::data_segment, offset); }
+
+Page active_page()
+{
+    Page page;
+    page.segment = read_bios8(bios_data::video_mode) == monochrome_mode ? monochrome_segment : colour_segment;
+    page.columns = read_bios16(bios_data::columns);
+    if (page.columns == 0) page.columns = usual_columns;  // a zero would never let a line end
+    // BIOSes older than the EGA leave the row count at zero.
+    const uint8_t rows_less_one = read_bios8(bios_data::rows_less_one);
+    page.rows = rows_less_one ? rows_less_one + 1 : usual_rows;
+    page.start = read_bios16(bios_data::page_offset);
+    page.number = read_bios8(bios_data::active_page);
+    const uint16_t cursor = read_bios16(bios_data::cursors + 2 * page.number);
+    page.column = cursor & 0xFF;
+    page.row = cursor >> 8;
+    if (page.row >= page.rows) page.row = page.rows - 1;
+    return page;
+}
+
+uint16_t blank_cell() { return blank | (attribute_known ? attribute : usual_attribute) << 8; }
+
+void scroll_up(const Page& page)
+{
+    const uint16_t last_row = page.rows - 1;
+    far_move_down16(page.segment, page.start, page.offset_of(1, 0), page.columns * last_row);
+    far_fill16(page.segment, page.offset_of(last_row, 0), blank_cell(), page.columns);
+}
+
+void start_next_line(Page& page)
+{
+    page.column = 0;
+    if (page.row + 1 < page.rows)
+        ++page.row;
+    else
+        scroll_up(page);
+}
+
+}  // namespace
+
+void set_colours(uint8_t foreground, uint8_t background)
+{
+    attribute = static_cast<uint8_t>(background << 4 | (foreground & 0x0F));
+    attribute_known = true;
+}
+
+void forget_colours() { attribute_known = false; }
+
+void clear()
+{
+    const Page page = active_page();
+    far_fill16(page.segment, page.start, blank_cell(), page.columns * page.rows);
+    bios::set_cursor(page.number, 0, 0);
+}
+
+// One far write for each row the line touches, and one cursor update.
+void write_line(const char* chars, uint16_t count)
+{
+    Page page = active_page();
+    if (!attribute_known) {
+        attribute = far_read8(page.segment, page.offset_of(page.row, page.column) + 1);
+        attribute_known = true;
+    }
+    while (count > 0) {
+        if (page.column >= page.columns) start_next_line(page);
+        const uint16_t room = page.columns - page.column;
+        const uint16_t part = count < room ? count : room;
+        far_write_cells(page.segment, page.offset_of(page.row, page.column), chars, part, attribute);
+        chars += part;
+        count -= part;
+        page.column += part;
+    }
+    start_next_line(page);
+    bios::set_cursor(page.number, static_cast<uint8_t>(page.row), 0);
+}
+
+}  // namespace screen

@@ -1,0 +1,225 @@
+// The simulated PC: the port map, the 8259 and the power-on state.
+#include "pc/sim/machine.h"
+
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+struct ComPort {
+    uint16_t base;
+    int irq;
+};
+constexpr ComPort com_ports[4] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
+
+constexpr uint16_t pic_command = 0x20, pic_data = 0x21;
+constexpr uint8_t non_specific_eoi = 0x20, specific_eoi = 0x60;
+constexpr uint8_t first_irq_vector = 0x08;
+
+// As the host left each port: DTR and RTS up, 8N1 at 38400 bps, a caller on
+// line (CTS, DSR and carrier up).
+void power_on(Uart& uart)
+{
+    uart.mcr = uart::dtr | uart::rts;
+    uart.lcr = 0x03;
+    uart.set_divisor(3);
+    uart.msr = uart::cts | uart::dsr | uart::carrier;
+}
+
+}  // namespace
+
+Machine& pc()
+{
+    static Machine& machine = [] () -> Machine& {
+        static Machine fresh;
+        fresh.reset();
+        return fresh;
+    }();
+    return machine;
+}
+
+// What the shared platform code remembers during a run. On DOS a program
+// starts with it zeroed; here each reset forgets it. Weak, so that a test
+// without the screen or the console code links all the same.
+}  // namespace sim
+namespace screen {
+[[gnu::weak]] void forget_colours();
+}
+[[gnu::weak]] void forget_console_output();
+namespace sim {
+
+void Machine::reset()
+{
+    *this = Machine();
+    for (int i = 0; i < 4; ++i) {
+        uarts_[i] = Uart(com_ports[i].base);
+        uarts_[i].machine_ = this;
+        power_on(uarts_[i]);
+    }
+    // BIOS vectors for every interrupt, distinct so that a swap shows.
+    for (int n = 0; n < 256; ++n) vectors[n] = FarPtr{static_cast<uint16_t>(0xE000 + 4 * n), 0xF000};
+    set_columns(80);
+    set_rows(25);
+    set_monochrome(false);
+    if (screen::forget_colours) screen::forget_colours();
+    if (forget_console_output) forget_console_output();
+}
+
+Uart& Machine::com(int number)
+{
+    if (number < 1 || number > 4) throw std::out_of_range("COM ports are 1 to 4");
+    return uarts_[number - 1];
+}
+
+Uart* Machine::uart_at(uint16_t port)
+{
+    for (Uart& uart : uarts_)
+        if (port >= uart.base() && port < uart.base() + 8) return &uart;
+    return nullptr;
+}
+
+int Machine::irq_of(const Uart& uart) const { return com_ports[&uart - uarts_].irq; }
+
+uint8_t Machine::in8(uint16_t port)
+{
+    const uint8_t value = handler_in(port);
+    accesses.push_back({Access::in, port, value});
+    raise_pending_interrupts();
+    return value;
+}
+
+void Machine::out8(uint16_t port, uint8_t value)
+{
+    accesses.push_back({Access::out, port, value});
+    handler_out(port, value);
+    raise_pending_interrupts();
+}
+
+// The port map itself, shared by the program and the handler model.
+uint8_t Machine::handler_in(uint16_t port)
+{
+    if (Uart* uart = uart_at(port)) return uart->read(port - uart->base());
+    if (port == pic_data) return pic_mask;
+    if (port == pic_command) return pic_requests;
+    return 0xFF;  // nothing answers: the bus floats high
+}
+
+void Machine::handler_out(uint16_t port, uint8_t value)
+{
+    if (Uart* uart = uart_at(port))
+        uart->write(port - uart->base(), value);
+    else if (port == pic_data)
+        pic_mask = value;
+    else if (port == pic_command)
+        acknowledge(value);
+}
+
+void Machine::acknowledge(uint8_t command)
+{
+    if (command == non_specific_eoi) {
+        pic_in_service &= pic_in_service - 1;  // the highest priority is the lowest bit
+    } else if ((command & 0xF8) == specific_eoi) {
+        pic_in_service &= ~(1 << (command & 7));
+    }
+}
+
+bool Machine::line_level(int irq) const
+{
+    for (const Uart& uart : uarts_)
+        if (irq_of(uart) == irq && uart.interrupt_line()) return true;
+    return false;
+}
+
+// The PC's 8259 is edge triggered: a request is latched when a line rises.
+void Machine::sample_lines()
+{
+    uint8_t levels = 0;
+    for (int irq = 0; irq < 8; ++irq)
+        if (line_level(irq)) levels |= 1 << irq;
+    pic_requests |= levels & ~line_levels_;
+    line_levels_ = levels;
+}
+
+void Machine::raise_pending_interrupts()
+{
+    if (delivering_) return;
+    for (;;) {
+        sample_lines();
+        if (!interrupts_enabled) return;
+        const uint8_t ready = pic_requests & ~pic_mask;
+        int irq = 0;
+        while (irq < 8 && !(ready & (1 << irq))) ++irq;
+        // A line in service holds off itself and every line of lower priority.
+        const uint8_t in_service_at_or_above = pic_in_service & ((2 << irq) - 1);
+        if (irq == 8 || in_service_at_or_above) return;
+        deliver(irq);
+    }
+}
+
+void Machine::deliver(int irq)
+{
+    pic_requests &= ~(1 << irq);
+    pic_in_service |= 1 << irq;
+    delivering_ = true;
+    call_handler(vectors[first_irq_vector + irq], irq);
+    delivering_ = false;
+}
+
+void Machine::call_handler(FarPtr address, int irq)
+{
+    for (const ReceiveHandler& handler : receive_handlers)
+        if (handler.address == address) return run_receive_handler(handler, irq);
+    // Some other program's handler (the BIOS's, say): it acknowledges the 8259
+    // and leaves the UART alone.
+    ++previous_handler_calls;
+    handler_out(pic_command, non_specific_eoi);
+}
+
+// The model of the serial kit's handler: while its UART has something to
+// say, it clears the cause, taking each received byte; then it acknowledges
+// the 8259. An interrupt its UART did not raise goes to the previous handler.
+void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
+{
+    Uart& uart = *uart_at(handler.uart_base);
+    if (!uart.interrupt_line()) return call_handler(handler.previous, irq);
+    auto record_in = [&](uint8_t offset) {
+        const uint16_t port = handler.uart_base + offset;
+        const uint8_t value = handler_in(port);
+        handler_accesses.push_back({Access::in, port, value});
+        return value;
+    };
+    for (uint8_t id; (id = record_in(uart::interrupt_id)) != uart::no_interrupt;) {
+        if (id == 0x06) record_in(uart::line_status);
+        if (id == 0x04) handler_received += static_cast<char>(record_in(uart::data));
+        if (id == 0x00) record_in(uart::modem_status);
+    }
+    handler_accesses.push_back({Access::out, pic_command, non_specific_eoi});
+    handler_out(pic_command, non_specific_eoi);
+}
+
+FarPtr Machine::prepare_receive_handler(uint16_t uart_base, FarPtr previous)
+{
+    for (ReceiveHandler& handler : receive_handlers) {
+        if (handler.uart_base == uart_base) {
+            // Prepared again while installed: what it chains to stays.
+            if (!(previous == handler.address)) handler.previous = previous;
+            return handler.address;
+        }
+    }
+    const FarPtr address{static_cast<uint16_t>(0x0400 + 0x40 * receive_handlers.size()), program_segment};
+    receive_handlers.push_back({address, uart_base, previous});
+    return address;
+}
+
+int run(void (*entry)())
+{
+    try {
+        entry();
+    } catch (const ProgramEnded& ended) {
+        return ended.status;
+    }
+    return -1;
+}
+
+}  // namespace sim

@@ -1,9 +1,12 @@
 #pragma once
 // The simulated PC that the host build runs the programs against. It models
-// what the programs touch: four 8250 UARTs, the 8259 mask, the vector table,
-// the BIOS data area and text screen, DOS files, console, clock and keyboard.
-// Every test starts from reset(); time moves only when a test moves it.
+// what the programs touch: four 8250 UARTs, the 8259, the vector table, the
+// BIOS data area and text screen, DOS files, console, clock and keyboard.
+// Every test starts from reset(); time moves only when a test moves it (the
+// BIOS tick count alone steps on each read, so that waits end).
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@
 
 namespace sim {
 
-// One port access, in the order the program made them.
+class Machine;
+
+// One port access, in the order they were made.
 struct Access {
     enum Kind : uint8_t { in, out } kind;
     uint16_t port;
@@ -21,90 +26,190 @@ struct Access {
     bool operator==(const Access&) const = default;
 };
 
-// An 8250/16450 shaped like an emulator's device model.
+// Register offsets and bits of the 8250/16450.
+namespace uart {
+constexpr uint8_t data = 0, interrupt_enable = 1, interrupt_id = 2, line_control = 3, modem_control = 4,
+                  line_status = 5, modem_status = 6, scratch = 7;
+constexpr uint8_t divisor_latch_access = 0x80;  // line control
+constexpr uint8_t dtr = 0x01, rts = 0x02, out1 = 0x04, out2 = 0x08;  // modem control
+constexpr uint8_t data_ready = 0x01, overrun = 0x02, holding_empty = 0x20, transmitter_empty = 0x40;  // line status
+constexpr uint8_t cts = 0x10, dsr = 0x20, ring = 0x40, carrier = 0x80;  // modem status, with deltas below
+constexpr uint8_t delta_cts = 0x01, delta_dsr = 0x02, ring_ended = 0x04, delta_carrier = 0x08;
+constexpr uint8_t no_interrupt = 0x01;  // interrupt identification
+}  // namespace uart
+
+// An 8250/16450 shaped like an emulator's device model: registers as fields,
+// one read and one write that switch on the offset, and identify() as the one
+// place that decides what the chip asserts.
 class Uart {
 public:
     explicit Uart(uint16_t base = 0) : base_(base) {}
-    uint8_t read(uint8_t offset);
+    uint8_t read(uint8_t offset);  // with the chip's side effects
     void write(uint8_t offset, uint8_t value);
-    bool interrupt_line() const;  // OUT2 gated, as on a PC
+    uint8_t identify() const;      // the interrupt identification value
+    bool interrupt_line() const;   // what reaches the 8259: gated by OUT2, as on a PC
 
     // Back door for tests.
     void set_carrier(bool up);
-    void carrier_drops_after(size_t bytes);  // carrier falls once this many bytes have gone out
-    void receive(uint8_t byte);              // a byte from the caller
+    void set_modem_lines(uint8_t lines);     // CTS, DSR, RI and DCD (bits 4 to 7); deltas as the chip sets them
+    void carrier_drops_after(size_t bytes);  // carrier falls once this many more bytes have gone out
+    void receive(uint8_t byte);              // a byte from the caller; overruns an unread one, as the chip does
+    void receive(const std::string& bytes);
+    // Each byte written then keeps the holding register full for this many
+    // line-status reads before it goes out (0: it goes out at once).
+    void transmit_takes(unsigned line_status_reads) { transmit_reads_ = line_status_reads; }
+    std::function<void(uint8_t)> on_transmit;  // called as each byte goes out
     void set_modem_control(uint8_t value) { mcr = value; }
     void set_line_control(uint8_t value) { lcr = value; }
-    void set_divisor(uint16_t value) { dll = value & 0xFF; dlm = value >> 8; }
+    void set_divisor(uint16_t value)
+    {
+        dll = value & 0xFF;
+        dlm = value >> 8;
+    }
+    uint16_t divisor() const { return dll | dlm << 8; }
+    bool carrier_up() const { return msr & uart::carrier; }
     const std::string& transmitted() const { return transmitted_; }
+    size_t lost_bytes() const { return lost_bytes_; }  // written while the holding register was full
     uint16_t base() const { return base_; }
 
     // Registers as fields.
-    uint8_t rbr = 0, ier = 0, lcr = 0x03, mcr = 0, lsr = 0x60, msr = 0, scr = 0, dll = 1, dlm = 0;
+    uint8_t rbr = 0, thr = 0, ier = 0, lcr = 0x03, mcr = 0, lsr = 0x60, msr = 0, scr = 0, dll = 1, dlm = 0;
 
 private:
-    void update_carrier_delta(bool up);
+    friend class Machine;
+    bool divisor_latched() const { return lcr & uart::divisor_latch_access; }
+    void start_transmit(uint8_t byte);
+    void finish_transmit();
+    void changed();  // a back-door change may move the interrupt line
+
     uint16_t base_;
+    Machine* machine_ = nullptr;
     std::string transmitted_;
+    size_t lost_bytes_ = 0;
     size_t drop_after_ = SIZE_MAX;
-    bool data_ready_ = false;
+    unsigned transmit_reads_ = 0;
+    unsigned transmit_reads_left_ = 0;
+    bool holding_empty_interrupt_ = false;
 };
 
-// A file in the simulated DOS, with faults to inject.
+// A file in the simulated DOS, with faults to inject. A disk fault fails the
+// call as the critical-error handler does (error 83) and is kept for
+// dos::take_disk_fault.
 struct File {
     std::string bytes;
-    uint16_t open_error = 0;          // every open fails with this DOS error
-    uint16_t open_error_once = 0;     // the next open alone fails with it
-    uint16_t open_disk_fault = dos::disk_fault::none;  // the open meets this disk fault
-    size_t read_fault_at = SIZE_MAX;  // a read that would pass this offset fails...
-    uint16_t read_fault = dos::disk_fault::none;       // ...with this disk fault, or
-    uint16_t read_error = 0;                           // ...with this DOS error
-    bool read_fault_once = false;     // the read fault strikes one time only
+    uint16_t open_error = 0;                                // every open fails with this DOS error
+    uint16_t open_error_once = 0;                           // the next open alone fails with it
+    uint16_t open_disk_fault = dos::disk_fault::none;       // every open meets this disk fault
+    uint16_t open_disk_fault_once = dos::disk_fault::none;  // the next open alone meets it
+    size_t read_fault_at = SIZE_MAX;                        // a read that covers this offset fails...
+    uint16_t read_fault = dos::disk_fault::none;            // ...with this disk fault, or
+    uint16_t read_error = 0;                                // ...with this DOS error
+    bool read_fault_once = false;                           // the read fault strikes one time only
+};
+
+// The receive handler the serial kit prepared, and what its model took in.
+struct ReceiveHandler {
+    FarPtr address;
+    uint16_t uart_base;
+    FarPtr previous;
 };
 
 class Machine {
 public:
     void reset();
 
+    // Ports, as the program sees them; every access is recorded.
+    uint8_t in8(uint16_t port);
+    void out8(uint16_t port, uint8_t value);
+
     // Hardware.
     Uart& com(int number);  // 1 to 4
     uint8_t pic_mask = 0xB8;
+    uint8_t pic_requests = 0;    // interrupt request register
+    uint8_t pic_in_service = 0;  // in-service register
     bool interrupts_enabled = true;
     std::vector<FarPtr> vectors = std::vector<FarPtr>(256);
-    std::vector<Access> accesses;  // every in8/out8 the program made
+    std::vector<Access> accesses;          // every in8/out8 the program made
+    std::vector<Access> handler_accesses;  // those the model of the receive handler made
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x100000);
-    void raise_pending_interrupts();  // runs the handler of each unmasked line that is asserted
+    uint8_t& byte_at(uint16_t segment, uint16_t offset) { return memory[(segment * 16u + offset) & 0xFFFFF]; }
+    uint8_t& bios_data(uint16_t offset) { return byte_at(0x40, offset); }
+    size_t far_calls = 0;  // calls of the far.h functions, to show how the screen code writes
+
+    // The 8259 samples each line and interrupts the CPU for a rising edge on
+    // an unmasked one while interrupts are enabled and no line of equal or
+    // higher priority is in service. Runs after every port access, every
+    // back-door change of a UART and when interrupts are enabled.
+    void raise_pending_interrupts();
+    std::vector<ReceiveHandler> receive_handlers;  // prepared by the serial kit
+    std::string handler_received;                  // bytes the handler model drained
+    int previous_handler_calls = 0;                // interrupts that went to a handler not ours
+    FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous);
 
     // Screen: 80x25 colour text at B800h unless set_monochrome(); cursor in the BIOS data area.
     void set_monochrome(bool mono);
-    void set_rows(int rows);
-    std::string screen_row(int row) const;           // the characters of one row, trailing blanks kept
-    std::string screen_attributes(int row) const;    // the attribute bytes of one row
+    void set_rows(int rows);  // 0: the BIOS leaves the count at zero, as those before the EGA do
+    void set_columns(int columns);
+    void set_active_page(int page);
+    std::string screen_row(int row) const;         // the characters of one row, trailing blanks kept
+    std::string screen_attributes(int row) const;  // the attribute bytes of one row
     int cursor_row() const;
     int cursor_column() const;
     void set_cursor(int row, int column);
+    int cursor_updates = 0;  // calls of bios::set_cursor
 
     // DOS.
-    std::string command_tail;  // raw bytes at PSP 81h (padded with CR)
+    uint16_t program_segment = 0x0E52;
+    std::string command_tail;  // the bytes at PSP 81h; DOS's closing CR follows them
+    char* place_command_tail();
     dos::Version dos_version{5, 0};
-    std::map<std::string, File> files;  // by upper-case name as passed to the open
-    std::vector<char> missing_drives;   // letters that do not exist (default: none but A to Z exist)
+    std::map<std::string, File> files;  // by name; DOS matches names without regard to case
+    std::vector<char> missing_drives;   // drive letters that do not exist (all others do)
     bool stdout_redirected = false;
     bool stdin_redirected = false;
     std::string stdout_text;  // what the program wrote to standard output
     std::string keys;         // keys waiting in the keyboard buffer
     bool key_wait_happened = false;
     std::vector<std::string> opened_names;  // every open, in order
-    int open_handles() const;
+    int open_handles() const { return static_cast<int>(handles.size()); }
+    uint16_t pending_disk_fault = dos::disk_fault::none;
+    dos::Result open(const char* name);
+    dos::Result read(dos::Handle handle, char* buffer, uint16_t count);
+    void close(dos::Handle handle);
 
     // Clock.
     dos::Time time{12, 0, 0, 0};
     bool refuse_set_time = false;
-    std::vector<dos::Time> times_set;
-    uint32_t ticks = 0;  // advances by one each time the program reads it
+    std::vector<dos::Time> times_set;  // every time of day DOS accepted
+    uint32_t ticks = 0;                // advances by one each time the program reads it
 
     // Break and critical-error handlers.
     bool program_handlers_installed = false;
+
+private:
+    struct OpenFile {
+        std::string name;
+        size_t position;
+    };
+    File* find_file(const std::string& name);
+    Uart* uart_at(uint16_t port);
+    int irq_of(const Uart& uart) const;
+    bool line_level(int irq) const;
+    void sample_lines();
+    void acknowledge(uint8_t command);
+    void deliver(int irq);
+    void call_handler(FarPtr address, int irq);
+    void run_receive_handler(const ReceiveHandler& handler, int irq);
+    uint8_t handler_in(uint16_t port);
+    void handler_out(uint16_t port, uint8_t value);
+    uint16_t video_segment() const;
+    uint16_t bios_word(uint16_t offset) const;
+    size_t cell_address(int row, int column) const;
+
+    Uart uarts_[4];
+    uint8_t line_levels_ = 0;
+    bool delivering_ = false;
+    std::map<dos::Handle, OpenFile> handles;
 };
 
 Machine& pc();
@@ -114,7 +219,8 @@ struct ProgramEnded {
     uint8_t status;
 };
 
-// Runs the program from start-up; returns its exit status.
-int run(void (*entry)() );
+// Runs entry until the program ends; returns its exit status (-1 if entry
+// returned without ending the program). Resets nothing itself.
+int run(void (*entry)());
 
 }  // namespace sim

@@ -1,0 +1,107 @@
+// DOS's files and program segment prefix, with faults to inject.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "pc/sim/machine.h"
+
+namespace sim {
+
+namespace {
+
+constexpr dos::Handle first_free_handle = 5;  // 0 to 4 are the standard devices
+constexpr dos::Handle handle_limit = 20;      // per program, as in DOS's default table
+constexpr uint16_t too_many_open_files = 4;
+
+std::string upper_case(std::string name)
+{
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+bool names_drive(const std::string& name) { return name.size() >= 2 && name[1] == ':' && std::isalpha(name[0]); }
+
+// Takes a fault that strikes once: it is gone afterwards.
+template <typename T>
+T take(T& once, T gone)
+{
+    const T value = once;
+    once = gone;
+    return value;
+}
+
+dos::Result failure(uint16_t error) { return {0, error}; }
+
+}  // namespace
+
+// DOS fails a call with error 83 when the critical-error handler fails it.
+static dos::Result disk_failure(Machine& machine, uint16_t fault)
+{
+    machine.pending_disk_fault = fault;
+    return failure(dos::error::critical_fail);
+}
+
+File* Machine::find_file(const std::string& name)
+{
+    const std::string wanted = upper_case(name);
+    for (auto& [file_name, file] : files)
+        if (upper_case(file_name) == wanted) return &file;
+    return nullptr;
+}
+
+dos::Result Machine::open(const char* name)
+{
+    opened_names.push_back(name);
+    File* file = find_file(name);
+    if (!file) {
+        const bool drive_missing = names_drive(name) && std::count(missing_drives.begin(), missing_drives.end(),
+                                                                     std::toupper(name[0]));
+        return failure(drive_missing ? dos::error::path_not_found : dos::error::file_not_found);
+    }
+    if (uint16_t error = take(file->open_error_once, uint16_t{0})) return failure(error);
+    if (file->open_error) return failure(file->open_error);
+    if (uint16_t fault = take(file->open_disk_fault_once, dos::disk_fault::none); fault != dos::disk_fault::none)
+        return disk_failure(*this, fault);
+    if (file->open_disk_fault != dos::disk_fault::none) return disk_failure(*this, file->open_disk_fault);
+    dos::Handle handle = first_free_handle;
+    while (handles.count(handle)) ++handle;
+    if (handle >= handle_limit) return failure(too_many_open_files);
+    handles[handle] = {name, 0};
+    return {handle, dos::error::none};
+}
+
+dos::Result Machine::read(dos::Handle handle, char* buffer, uint16_t count)
+{
+    auto open_file = handles.find(handle);
+    if (open_file == handles.end()) return failure(dos::error::invalid_handle);
+    size_t& position = open_file->second.position;
+    File* file = find_file(open_file->second.name);
+    if (!file) return {0, dos::error::none};
+    if (count > 0 && file->read_fault_at >= position && file->read_fault_at < position + count) {
+        const uint16_t fault = file->read_fault, error = file->read_error;
+        if (file->read_fault_once) file->read_fault_at = SIZE_MAX;
+        if (fault != dos::disk_fault::none) return disk_failure(*this, fault);
+        if (error != dos::error::none) return failure(error);
+    }
+    const size_t taken = std::min<size_t>(count, file->bytes.size() - std::min(position, file->bytes.size()));
+    std::memcpy(buffer, file->bytes.data() + position, taken);
+    position += taken;
+    return {static_cast<uint16_t>(taken), dos::error::none};
+}
+
+void Machine::close(dos::Handle handle) { handles.erase(handle); }
+
+// The tail lies in the program segment prefix at 81h, closed by a CR; past
+// it the 127 bytes hold what an earlier command line left there.
+char* Machine::place_command_tail()
+{
+    const std::string leftover = "LEFTOVER";
+    std::string bytes = command_tail + '\r';
+    while (bytes.size() < 127) bytes += leftover[bytes.size() % leftover.size()];
+    char* tail = reinterpret_cast<char*>(&byte_at(program_segment, 0x81));
+    std::memcpy(tail, bytes.data(), 127);
+    byte_at(program_segment, 0x80) = static_cast<uint8_t>(std::min<size_t>(command_tail.size(), 126));
+    return tail;
+}
+
+}  // namespace sim

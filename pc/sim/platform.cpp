@@ -1,0 +1,145 @@
+// The platform headers on the host, all answered by the simulated PC.
+#include <cstring>
+
+#include "pc/bios.h"
+#include "pc/dos.h"
+#include "pc/far.h"
+#include "pc/ports.h"
+#include "pc/receive.h"
+#include "pc/sim/machine.h"
+
+using sim::pc;
+
+// ports.h
+
+uint8_t in8(uint16_t port) { return pc().in8(port); }
+void out8(uint16_t port, uint8_t value) { pc().out8(port, value); }
+void disable_interrupts() { pc().interrupts_enabled = false; }
+
+void enable_interrupts()
+{
+    pc().interrupts_enabled = true;
+    pc().raise_pending_interrupts();
+}
+
+FarPtr get_vector(uint8_t number) { return pc().vectors[number]; }
+void set_vector(uint8_t number, FarPtr handler) { pc().vectors[number] = handler; }
+
+// receive.h
+
+FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)
+{
+    return pc().prepare_receive_handler(uart_base, previous);
+}
+
+// far.h: offsets wrap inside their segment, as in real mode.
+
+static uint8_t& far_byte(uint16_t segment, uint16_t offset) { return pc().byte_at(segment, offset); }
+
+static void far_set16(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    far_byte(segment, offset) = value & 0xFF;
+    far_byte(segment, offset + 1) = value >> 8;
+}
+
+uint8_t far_read8(uint16_t segment, uint16_t offset)
+{
+    ++pc().far_calls;
+    return far_byte(segment, offset);
+}
+
+uint16_t far_read16(uint16_t segment, uint16_t offset)
+{
+    ++pc().far_calls;
+    return far_byte(segment, offset) | far_byte(segment, offset + 1) << 8;
+}
+
+void far_write16(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    ++pc().far_calls;
+    far_set16(segment, offset, value);
+}
+
+void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count)
+{
+    ++pc().far_calls;
+    for (uint16_t i = 0; i < count; ++i) far_set16(segment, offset + 2 * i, value);
+}
+
+void far_move_down16(uint16_t segment, uint16_t to, uint16_t from, uint16_t count)
+{
+    ++pc().far_calls;
+    for (uint16_t i = 0; i < count; ++i) {
+        far_byte(segment, to + 2 * i) = far_byte(segment, from + 2 * i);
+        far_byte(segment, to + 2 * i + 1) = far_byte(segment, from + 2 * i + 1);
+    }
+}
+
+void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint16_t count, uint8_t attribute)
+{
+    ++pc().far_calls;
+    for (uint16_t i = 0; i < count; ++i)
+        far_set16(segment, offset + 2 * i, static_cast<uint8_t>(chars[i]) | attribute << 8);
+}
+
+// bios.h
+
+void bios::set_cursor(uint8_t page, uint8_t row, uint8_t column)
+{
+    ++pc().cursor_updates;
+    pc().bios_data(0x50 + 2 * page) = column;
+    pc().bios_data(0x51 + 2 * page) = row;
+}
+
+uint32_t bios::ticks() { return pc().ticks++; }
+
+// dos.h
+
+dos::Version dos::version() { return pc().dos_version; }
+const char* dos::command_tail() { return pc().place_command_tail(); }
+uint16_t dos::code_segment() { return pc().program_segment; }
+dos::Result dos::open_for_reading(const char* zero_terminated_name) { return pc().open(zero_terminated_name); }
+dos::Result dos::read(Handle handle, char* buffer, uint16_t count) { return pc().read(handle, buffer, count); }
+void dos::close(Handle handle) { pc().close(handle); }
+
+uint16_t dos::take_disk_fault()
+{
+    const uint16_t fault = pc().pending_disk_fault;
+    pc().pending_disk_fault = disk_fault::none;
+    return fault;
+}
+
+bool dos::drive_exists(char letter)
+{
+    const char upper = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
+    if (upper < 'A' || upper > 'Z') return false;
+    for (char missing : pc().missing_drives)
+        if (missing == upper) return false;
+    return true;
+}
+
+bool dos::stdout_is_console() { return !pc().stdout_redirected; }
+bool dos::stdin_is_console() { return !pc().stdin_redirected; }
+void dos::write_stdout(const char* chars, uint16_t count) { pc().stdout_text.append(chars, count); }
+
+void dos::wait_for_fresh_key()
+{
+    pc().keys.clear();
+    pc().key_wait_happened = true;
+}
+
+dos::Time dos::get_time() { return pc().time; }
+
+// DOS refuses a time out of range as well as one the test refuses.
+bool dos::set_time(Time time)
+{
+    const bool valid = time.hours < 24 && time.minutes < 60 && time.seconds < 60 && time.hundredths < 100;
+    if (!valid || pc().refuse_set_time) return false;
+    pc().time = time;
+    pc().times_set.push_back(time);
+    return true;
+}
+
+void dos::install_program_handlers() { pc().program_handlers_installed = true; }
+
+void dos::end_program(uint8_t status) { throw sim::ProgramEnded{status}; }

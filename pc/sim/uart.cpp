@@ -1,0 +1,158 @@
+// The 8250/16450 model: what the chip does on each register access.
+#include "pc/sim/machine.h"
+
+namespace sim {
+
+using namespace uart;
+
+uint8_t Uart::read(uint8_t offset)
+{
+    switch (offset & 7) {
+    case data:
+        if (divisor_latched()) return dll;
+        lsr &= ~data_ready;
+        return rbr;
+    case interrupt_enable:
+        return divisor_latched() ? dlm : ier;
+    case interrupt_id: {
+        const uint8_t id = identify();
+        // Identifying the holding-register interrupt is what clears it.
+        if (id == 0x02) holding_empty_interrupt_ = false;
+        return id;
+    }
+    case line_control:
+        return lcr;
+    case modem_control:
+        return mcr;
+    case line_status: {
+        if (transmit_reads_left_ > 0 && --transmit_reads_left_ == 0) finish_transmit();
+        const uint8_t value = lsr;
+        lsr &= ~0x1E;  // overrun, parity, framing and break clear once read
+        return value;
+    }
+    case modem_status: {
+        const uint8_t value = msr;
+        msr &= 0xF0;  // the deltas clear once read
+        return value;
+    }
+    default:
+        return scr;
+    }
+}
+
+void Uart::write(uint8_t offset, uint8_t value)
+{
+    switch (offset & 7) {
+    case data:
+        if (divisor_latched())
+            dll = value;
+        else
+            start_transmit(value);
+        break;
+    case interrupt_enable:
+        if (divisor_latched()) {
+            dlm = value;
+            break;
+        }
+        // Enabling the holding-register interrupt while it is empty raises it at once.
+        if ((value & 0x02) && !(ier & 0x02) && (lsr & holding_empty)) holding_empty_interrupt_ = true;
+        ier = value & 0x0F;
+        break;
+    case interrupt_id:
+        break;  // no FIFO on an 8250 or 16450
+    case line_control:
+        lcr = value;
+        break;
+    case modem_control:
+        mcr = value & 0x1F;
+        break;
+    case line_status:
+    case modem_status:
+        break;  // read-only
+    default:
+        scr = value;
+    }
+}
+
+// By the chip's priorities: line status, received data, holding register
+// empty, modem status.
+uint8_t Uart::identify() const
+{
+    if ((ier & 0x04) && (lsr & 0x1E)) return 0x06;
+    if ((ier & 0x01) && (lsr & data_ready)) return 0x04;
+    if ((ier & 0x02) && holding_empty_interrupt_) return 0x02;
+    if ((ier & 0x08) && (msr & 0x0F)) return 0x00;
+    return no_interrupt;
+}
+
+bool Uart::interrupt_line() const { return (mcr & out2) && identify() != no_interrupt; }
+
+void Uart::start_transmit(uint8_t byte)
+{
+    if (transmit_reads_left_ > 0) ++lost_bytes_;  // the byte still waiting is overwritten
+    thr = byte;
+    holding_empty_interrupt_ = false;
+    if (transmit_reads_ == 0) {
+        finish_transmit();
+        return;
+    }
+    lsr &= ~(holding_empty | transmitter_empty);
+    transmit_reads_left_ = transmit_reads_;
+}
+
+void Uart::finish_transmit()
+{
+    transmit_reads_left_ = 0;
+    lsr |= holding_empty | transmitter_empty;
+    holding_empty_interrupt_ = true;
+    transmitted_ += static_cast<char>(thr);
+    if (drop_after_ != SIZE_MAX && --drop_after_ == 0) {
+        drop_after_ = SIZE_MAX;
+        set_modem_lines(msr & ~carrier);
+    }
+    if (on_transmit) on_transmit(thr);
+}
+
+void Uart::set_modem_lines(uint8_t lines)
+{
+    const uint8_t old_lines = msr & 0xF0;
+    const uint8_t change = (lines & 0xF0) ^ old_lines;
+    uint8_t deltas = msr & 0x0F;
+    if (change & cts) deltas |= delta_cts;
+    if (change & dsr) deltas |= delta_dsr;
+    if ((change & ring) && (old_lines & ring)) deltas |= ring_ended;
+    if (change & carrier) deltas |= delta_carrier;
+    msr = (lines & 0xF0) | deltas;
+    changed();
+}
+
+void Uart::set_carrier(bool up) { set_modem_lines(up ? msr | carrier : msr & ~carrier); }
+
+void Uart::carrier_drops_after(size_t bytes)
+{
+    drop_after_ = bytes;
+    if (bytes == 0) {
+        drop_after_ = SIZE_MAX;
+        set_carrier(false);
+    }
+}
+
+void Uart::receive(uint8_t byte)
+{
+    if (lsr & data_ready) lsr |= overrun;
+    rbr = byte;
+    lsr |= data_ready;
+    changed();
+}
+
+void Uart::receive(const std::string& bytes)
+{
+    for (char c : bytes) receive(static_cast<uint8_t>(c));
+}
+
+void Uart::changed()
+{
+    if (machine_) machine_->raise_pending_interrupts();
+}
+
+}  // namespace sim

@@ -1,0 +1,125 @@
+// The 8259 and the model of the serial kit's receive handler.
+#include <gtest/gtest.h>
+
+#include "pc/ports.h"
+#include "pc/receive.h"
+#include "tests/sim/fresh_pc.h"
+
+namespace {
+
+using sim::Access;
+namespace uart = sim::uart;
+
+constexpr uint8_t irq4_vector = 0x0C;
+constexpr uint8_t irq4_bit = 0x10;
+
+// COM1 set up as the serial kit opens it, the steps in its order.
+class ReceiveTest : public FreshPc {
+protected:
+    void SetUp() override
+    {
+        FreshPc::SetUp();
+        bios_handler = get_vector(irq4_vector);
+        set_vector(irq4_vector, prepare_receive_handler(0x3F8, bios_handler));
+        out8(0x3FC, in8(0x3FC) | uart::out2);
+        out8(0x21, in8(0x21) & ~irq4_bit);
+        out8(0x3F9, 0x01);
+        machine.accesses.clear();
+    }
+    FarPtr bios_handler;
+};
+
+TEST_F(ReceiveTest, HandlerDrainsTheByteAndAcknowledges)
+{
+    machine.com(1).receive('x');
+    EXPECT_EQ(machine.handler_received, "x");
+    EXPECT_EQ(in8(0x3FD) & uart::data_ready, 0);
+    EXPECT_EQ(machine.pic_in_service, 0);
+    const std::vector<Access> handler = {{Access::in, 0x3FA, 0x04},
+                                         {Access::in, 0x3F8, 'x'},
+                                         {Access::in, 0x3FA, uart::no_interrupt},
+                                         {Access::out, 0x20, 0x20}};
+    EXPECT_EQ(machine.handler_accesses, handler);
+    EXPECT_EQ(machine.accesses.size(), 1u);  // the program's own LSR read alone
+}
+
+TEST_F(ReceiveTest, EachByteOfAStreamIsTakenInTurn)
+{
+    machine.com(1).receive("hello");
+    EXPECT_EQ(machine.handler_received, "hello");
+}
+
+TEST_F(ReceiveTest, MaskedLineWaitsUntilUnmasked)
+{
+    out8(0x21, in8(0x21) | irq4_bit);
+    machine.com(1).receive('x');
+    EXPECT_EQ(machine.handler_received, "");
+    out8(0x21, in8(0x21) & ~irq4_bit);
+    EXPECT_EQ(machine.handler_received, "x");
+}
+
+TEST_F(ReceiveTest, DisabledInterruptsWaitUntilEnabled)
+{
+    disable_interrupts();
+    machine.com(1).receive('x');
+    EXPECT_EQ(machine.handler_received, "");
+    enable_interrupts();
+    EXPECT_EQ(machine.handler_received, "x");
+}
+
+TEST_F(ReceiveTest, OutTwoLowKeepsTheChipOffTheLine)
+{
+    out8(0x3FC, uart::dtr | uart::rts);
+    machine.com(1).receive('x');
+    EXPECT_EQ(machine.handler_received, "");
+}
+
+// COM3 shares IRQ 4: its interrupt is not the handler's to clear.
+TEST_F(ReceiveTest, InterruptOfTheOtherPortOnTheLineGoesToThePreviousHandler)
+{
+    out8(0x3EC, uart::out2);
+    out8(0x3E9, 0x01);
+    machine.com(3).receive('y');
+    EXPECT_EQ(machine.previous_handler_calls, 1);
+    EXPECT_EQ(machine.handler_received, "");
+    EXPECT_EQ(machine.pic_in_service, 0);
+}
+
+TEST_F(ReceiveTest, LineWithAnotherHandlerCountsAsItsCall)
+{
+    set_vector(irq4_vector, bios_handler);
+    machine.com(1).receive('x');
+    EXPECT_EQ(machine.previous_handler_calls, 1);
+    EXPECT_EQ(machine.handler_received, "");
+}
+
+// The 8259 is edge triggered: a line left high is not taken again.
+TEST_F(ReceiveTest, LineLeftHighInterruptsOnce)
+{
+    set_vector(irq4_vector, bios_handler);
+    machine.com(1).receive('x');
+    in8(0x21);
+    enable_interrupts();
+    EXPECT_EQ(machine.previous_handler_calls, 1);
+}
+
+TEST_F(FreshPc, EndOfInterruptClearsTheHighestPriorityInService)
+{
+    machine.pic_in_service = 0x18;
+    out8(0x20, 0x20);
+    EXPECT_EQ(machine.pic_in_service, 0x10);
+    out8(0x20, 0x64);
+    EXPECT_EQ(machine.pic_in_service, 0);
+}
+
+TEST_F(FreshPc, PreparedHandlerIsDistinctForEachPortAndStaysPutWhenPreparedAgain)
+{
+    const FarPtr old{0x1234, 0xF000};
+    const FarPtr com1 = prepare_receive_handler(0x3F8, old);
+    const FarPtr com2 = prepare_receive_handler(0x2F8, old);
+    EXPECT_FALSE(com1 == com2);
+    EXPECT_FALSE(com1 == old);
+    EXPECT_EQ(prepare_receive_handler(0x3F8, old), com1);
+}
+
+}  // namespace

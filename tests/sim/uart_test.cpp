@@ -1,0 +1,151 @@
+// The 8250 model, reached through the ports as a program reaches it.
+#include <gtest/gtest.h>
+
+#include "pc/ports.h"
+#include "tests/sim/fresh_pc.h"
+
+namespace {
+
+using sim::Access;
+namespace uart = sim::uart;
+
+constexpr uint16_t com2 = 0x2F8;
+
+class UartTest : public FreshPc {
+protected:
+    uint8_t reg(uint8_t offset) { return in8(com2 + offset); }
+    void set(uint8_t offset, uint8_t value) { out8(com2 + offset, value); }
+    sim::Uart& chip = machine.com(2);
+};
+
+TEST_F(UartTest, EveryPortStartsAsTheHostLeftIt)
+{
+    const uint16_t bases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+    for (int number = 1; number <= 4; ++number) {
+        const uint16_t base = bases[number - 1];
+        EXPECT_EQ(machine.com(number).base(), base);
+        EXPECT_EQ(in8(base + uart::modem_control), uart::dtr | uart::rts);
+        EXPECT_EQ(in8(base + uart::line_control), 0x03);
+        EXPECT_EQ(in8(base + uart::modem_status), uart::cts | uart::dsr | uart::carrier);
+        EXPECT_EQ(in8(base + uart::interrupt_id), uart::no_interrupt);
+        EXPECT_EQ(in8(base + uart::line_status), uart::holding_empty | uart::transmitter_empty);
+        EXPECT_EQ(machine.com(number).divisor(), 3);
+    }
+}
+
+TEST_F(UartTest, DivisorLatchStandsBehindOffsetsZeroAndOne)
+{
+    set(uart::interrupt_enable, 0x01);
+    set(uart::line_control, 0x83);
+    EXPECT_EQ(reg(uart::data), 3);
+    EXPECT_EQ(reg(uart::interrupt_enable), 0);
+    set(uart::data, 0x0C);
+    set(uart::interrupt_enable, 0x01);
+    EXPECT_EQ(reg(uart::line_control), 0x83);
+    set(uart::line_control, 0x03);
+
+    EXPECT_EQ(chip.divisor(), 0x010C);
+    EXPECT_EQ(reg(uart::interrupt_enable), 0x01);  // the enable register kept its value
+    EXPECT_EQ(chip.transmitted(), "");             // nothing went out while the latch was open
+    set(uart::data, 'A');
+    EXPECT_EQ(chip.transmitted(), "A");
+}
+
+TEST_F(UartTest, CarrierFallsOnceTheGivenNumberOfBytesHasGoneOut)
+{
+    chip.carrier_drops_after(3);
+    const char* const text = "HELLO";
+    const uint8_t expected_status[] = {0xB0, 0xB0, 0x38, 0x30, 0x30};  // the delta shows once
+    for (int i = 0; i < 5; ++i) {
+        set(uart::data, text[i]);
+        EXPECT_EQ(reg(uart::modem_status), expected_status[i]) << "after byte " << i + 1;
+    }
+    EXPECT_EQ(chip.transmitted(), "HELLO");  // the chip itself sends whatever it is given
+}
+
+TEST_F(UartTest, CarrierComesBackWithItsDelta)
+{
+    chip.set_carrier(false);
+    EXPECT_EQ(reg(uart::modem_status), 0x38);
+    chip.set_carrier(true);
+    EXPECT_EQ(reg(uart::modem_status), 0xB8);
+    EXPECT_EQ(reg(uart::modem_status), 0xB0);
+}
+
+TEST_F(UartTest, ReceivedByteIsReadyUntilRead)
+{
+    set(uart::interrupt_enable, 0x01);
+    chip.receive('x');
+    EXPECT_EQ(reg(uart::line_status), 0x61);
+    EXPECT_EQ(reg(uart::interrupt_id), 0x04);
+    EXPECT_EQ(reg(uart::data), 'x');
+    EXPECT_EQ(reg(uart::line_status), 0x60);
+    EXPECT_EQ(reg(uart::interrupt_id), uart::no_interrupt);
+}
+
+TEST_F(UartTest, SecondUnreadByteOverrunsTheFirst)
+{
+    chip.receive("ab");
+    EXPECT_EQ(reg(uart::line_status), 0x63);
+    EXPECT_EQ(reg(uart::line_status), 0x61);  // the overrun bit clears once read
+    EXPECT_EQ(reg(uart::data), 'b');
+}
+
+TEST_F(UartTest, HoldingRegisterInterruptClearsWhenIdentified)
+{
+    set(uart::interrupt_enable, 0x02);
+    EXPECT_EQ(reg(uart::interrupt_id), 0x02);  // enabled while empty: raised at once
+    EXPECT_EQ(reg(uart::interrupt_id), uart::no_interrupt);
+    set(uart::data, 'A');
+    EXPECT_EQ(reg(uart::interrupt_id), 0x02);
+}
+
+TEST_F(UartTest, ReceivedDataOutranksModemStatus)
+{
+    set(uart::interrupt_enable, 0x09);
+    chip.set_carrier(false);
+    chip.receive('x');
+    EXPECT_EQ(reg(uart::interrupt_id), 0x04);
+    reg(uart::data);
+    EXPECT_EQ(reg(uart::interrupt_id), 0x00);
+    reg(uart::modem_status);
+    EXPECT_EQ(reg(uart::interrupt_id), uart::no_interrupt);
+}
+
+// A sender that does not wait for the holding register loses bytes.
+TEST_F(UartTest, SlowTransmitterHoldsEachByteForSomeStatusReads)
+{
+    chip.transmit_takes(2);
+    set(uart::data, 'A');
+    EXPECT_EQ(reg(uart::line_status) & uart::holding_empty, 0);
+    EXPECT_EQ(chip.transmitted(), "");
+    EXPECT_NE(reg(uart::line_status) & uart::holding_empty, 0);
+    EXPECT_EQ(chip.transmitted(), "A");
+
+    set(uart::data, 'B');
+    set(uart::data, 'C');
+    EXPECT_EQ(chip.lost_bytes(), 1u);
+    reg(uart::line_status);
+    reg(uart::line_status);
+    EXPECT_EQ(chip.transmitted(), "AC");
+}
+
+TEST_F(UartTest, EveryAccessIsRecordedInOrder)
+{
+    out8(0x21, 0xA0);
+    const uint8_t mask = in8(0x21);
+    const uint8_t nothing = in8(0x378);
+    set(uart::scratch, 0x5A);
+    const uint8_t scratch = reg(uart::scratch);
+    const std::vector<Access> expected = {{Access::out, 0x21, 0xA0},
+                                          {Access::in, 0x21, 0xA0},
+                                          {Access::in, 0x378, 0xFF},
+                                          {Access::out, com2 + 7, 0x5A},
+                                          {Access::in, com2 + 7, 0x5A}};
+    EXPECT_EQ(machine.accesses, expected);
+    EXPECT_EQ(mask, 0xA0);
+    EXPECT_EQ(nothing, 0xFF);
+    EXPECT_EQ(scratch, 0x5A);
+}
+
+}  // namespace
