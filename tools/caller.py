@@ -32,17 +32,27 @@ class Call:
     def data(self):
         return b"".join(chunk for _, chunk in self.chunks)
 
-    def rate(self):
-        """Bytes a second from the first chunk to the last.
+    def rate(self, until=None):
+        """Bytes a second from the first chunk to the one that completes
+        `until` bytes (all of them when not given).
 
         The first chunk's bytes arrived at its timestamp, so only the bytes
         after it count against the time that passed.
         """
-        if len(self.chunks) < 2:
+        chunks = self.chunks
+        if until is not None:
+            received = 0
+            for count, (_, chunk) in enumerate(chunks, 1):
+                received += len(chunk)
+                if received >= until:
+                    chunks = chunks[:count]
+                    break
+        if len(chunks) < 2:
             return 0.0
-        first_time, first = self.chunks[0]
-        elapsed = self.chunks[-1][0] - first_time
-        return (len(self.data) - len(first)) / elapsed if elapsed > 0 else 0.0
+        first_time, first = chunks[0]
+        elapsed = chunks[-1][0] - first_time
+        later_bytes = sum(len(chunk) for _, chunk in chunks[1:])
+        return later_bytes / elapsed if elapsed > 0 else 0.0
 
     def summary(self):
         rate = self.rate()

@@ -116,15 +116,23 @@ void drain(uint16_t base)
     while (!pass_on.passed()) {}
 }
 
-Word next_word(const char*& tail)
+namespace {
+bool ends_tail(char c) { return c == '\r' || c == 0; }
+
+Word word_at(const char*& tail, bool stop_at_blank)
 {
     while (*tail == ' ') ++tail;
     Word word{tail, 0};
-    while (tail[word.length] != ' ' && tail[word.length] != '\r' && tail[word.length] != 0)
+    while (!ends_tail(tail[word.length]) && !(stop_at_blank && tail[word.length] == ' '))
         ++word.length;
     tail += word.length;
     return word;
 }
+}  // namespace
+
+Word next_word(const char*& tail) { return word_at(tail, true); }
+
+Word rest_of_tail(const char* tail) { return word_at(tail, false); }
 
 bool parse_number(Word word, uint32_t& value)
 {

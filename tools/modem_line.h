@@ -33,6 +33,8 @@ struct Word {
     uint16_t length;
 };
 Word next_word(const char*& tail);
+// The rest of the tail after leading blanks, blanks inside included.
+Word rest_of_tail(const char* tail);
 // A decimal number; false when the word holds anything else or is empty.
 bool parse_number(Word word, uint32_t& value);
 

@@ -1,0 +1,187 @@
+"""SENDARO.COM in DOSBox, with a caller on line through the virtual modem.
+
+Each test plays the host around the relay: ANSWER takes the call and sets the
+line (115200 bps, 8N1), SENDARO relays the file with its console output
+redirected to OUT.TXT, and HOSTSAY then sends the host's next text, which the
+caller waits for before hanging up: proof that the line stayed up.
+"""
+
+import re
+
+# First: it puts tools/ on the module path for the caller.
+from e2e import expect, expect_equal, main, test, test_table
+
+import dosbox
+from caller import LINE_RATE, Caller
+
+COM = 2
+HOST_TEXT = b"HOSTCARRIESON"
+HOST_LINE = HOST_TEXT + b"\r\n"
+RUN_TIMEOUT = 90
+CALLER_GRACE = 10
+NEWS = b"Welcome to the board.\r\n\r\nNew files this week: 12\r\n"
+NEWS_LINES = [b"Welcome to the board.", b"", b"New files this week: 12"]
+
+
+def on_line(lines):
+    """What the caller receives for these file lines: a line break first."""
+    return b"\r\n" + console(lines)
+
+
+def console(lines):
+    """What the redirected console output holds for these lines."""
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+def numbered_lines(count):
+    return [b"%04d The quick brown fox jumps over the lazy dog, line %d." % (n, n)
+            for n in range(1, count + 1)]
+
+
+def relay_session(context, files, tail, hang_up_after=None, redirect=True):
+    """Runs SENDARO with the given tail between the host's answer and its next text."""
+    with dosbox.reserved_port() as port:
+        box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
+                            dosbox.Modem(COM, port))
+        for program in ("ANSWER", "SENDARO", "HOSTSAY"):
+            box.put(program + ".COM", context.program(program))
+        for name, content in files.items():
+            box.put(name, content)
+        box.start([
+            f"ANSWER {COM} > ANSWER.TXT",
+            "IF ERRORLEVEL 1 GOTO END",
+            f"SENDARO {tail}" + (" > OUT.TXT" if redirect else ""),
+            "IF NOT ERRORLEVEL 1 ECHO zero> STATUS.TXT",
+            f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
+            ":END"])
+        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE).start()
+        result = box.wait(RUN_TIMEOUT)
+        call = caller.join(CALLER_GRACE)
+    expect(not result.timed_out, "DOSBox did not end in time")
+    expect_equal(result.files.get("ANSWER.TXT"), b"on line\r\n", "the host's answer")
+    expect_equal(result.files.get("STATUS.TXT"), b"zero\r\n", "SENDARO's exit status")
+    return result, call
+
+
+def every_byte_but_line_structure():
+    """All byte values a line can hold, without "+" (the modem's escape)."""
+    return bytes(b for b in range(1, 256) if b not in b"\r\n\x1a+")
+
+
+LINE_CASES = {
+    "empty_file": (b"", []),
+    "no_final_line_end": (b"A\r\nB", [b"A", b"B"]),
+    "final_line_end_adds_no_line": (b"A\r\nB\r\n", [b"A", b"B"]),
+    "empty_line_inside": (b"A\r\n\r\nB\r\n", [b"A", b"", b"B"]),
+    "lf_only_lines_are_one_line": (b"A\nB\nC\n", [b"A\nB\nC\n"]),
+    "lf_cr_ends_no_line": (b"A\n\rB\r\n", [b"A\n\rB"]),
+    "cr_alone_ends_a_line": (b"A\rB\r\n", [b"A", b"B"]),
+    "cr_cr_lf_gives_an_empty_line": (b"A\r\r\nB\r\n", [b"A", b"", b"B"]),
+    "nul_bytes_vanish": (b"\0A\0B\r\n\0\r\nC\0", [b"AB", b"", b"C"]),
+    "ctrl_z_ends_the_file": (b"AB\x1aCD\r\nEF\r\n", [b"AB"]),
+    "every_other_byte_value": (every_byte_but_line_structure() + b"\r\n",
+                               [every_byte_but_line_structure()]),
+}
+
+
+@test_table("relay.line", LINE_CASES)
+def relays_file_lines(context, case):
+    content, lines = case
+    result, call = relay_session(context, {"NEWS.TXT": content}, f"{COM},3,NEWS.TXT")
+    expect_equal(call.data, on_line(lines) + HOST_LINE, "what the caller received")
+    expect_equal(result.files["OUT.TXT"], console(lines), "what the console showed")
+
+
+@test("relay.host_reaches_the_caller_after_the_relay")
+def host_reaches_the_caller_after_the_relay(context):
+    result, call = relay_session(context, {"NEWS.TXT": NEWS}, f"{COM},3,NEWS.TXT")
+    expect(call.marker_seen, "the caller received the host's text after the relay")
+    expect_equal(result.files.get("SAY.TXT"), b"sent\r\n", "the host still had carrier")
+    expect_equal(call.data, on_line(NEWS_LINES) + HOST_LINE, "what the caller received")
+
+
+@test("relay.port_7_sends_nothing_and_shows_the_file")
+def port_without_uart(context):
+    result, call = relay_session(context, {"NEWS.TXT": NEWS}, "7,3,NEWS.TXT")
+    expect_equal(call.data, HOST_LINE, "what the caller received")
+    expect_equal(result.files["OUT.TXT"], console(NEWS_LINES), "what the console showed")
+
+
+@test("relay.caller_hangs_up_mid_file")
+def caller_hangs_up_mid_file(context):
+    lines = numbered_lines(400)
+    result, call = relay_session(context, {"NEWS.TXT": console(lines)}, f"{COM},3,NEWS.TXT",
+                                 hang_up_after=2000)
+    full = on_line(lines)
+    expect(call.hung_up, "the caller hung up")
+    expect(len(call.data) < len(full) and full.startswith(call.data),
+           f"the caller received a beginning of the file ({len(call.data)} bytes)")
+    expect_equal(result.files["OUT.TXT"], console(lines), "the console showed every line")
+    expect_equal(result.files.get("SAY.TXT"), b"no carrier\r\n", "the line after the hang-up")
+
+
+def report_pattern(message, step):
+    return re.compile(rb"\r\n" + re.escape(message) +
+                      rb" in line %d of module SENDAR3A at address [0-9A-F]{4}:[0-9A-F]{4}\r\n" % step)
+
+
+REPORT_CASES = {
+    "missing_file": (f"{COM},3,NOFILE.TXT", b"File not found", 5),
+    # A batch file passes "%%" on as one "%".
+    "percent_as_port": ("%%,3,NEWS.TXT", b"Type mismatch", 4),
+}
+
+
+@test_table("relay.report", REPORT_CASES)
+def error_report(context, case):
+    tail, message, step = case
+    result, call = relay_session(context, {"NEWS.TXT": NEWS}, tail)
+    expect(report_pattern(message, step).fullmatch(result.files["OUT.TXT"]),
+           f"the report for {message!r} at step {step}, got {result.files['OUT.TXT']!r}")
+    expect_equal(call.data, HOST_LINE, "the caller received only the host's text")
+
+
+USAGE_TAILS = {"empty": "", "no_comma_at_4": "1,4", "first_comma_at_3": "10,4,X"}
+
+
+@test_table("relay.usage", USAGE_TAILS)
+def usage_display(context, tail):
+    box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name))
+    box.put("SENDARO.COM", context.program("SENDARO"))
+    result = box.run([f"SENDARO {tail} > OUT.TXT",
+                      "IF NOT ERRORLEVEL 1 ECHO zero> STATUS.TXT"], RUN_TIMEOUT)
+    lines = result.files["OUT.TXT"].split(b"\r\n")
+    expect_equal(len(lines), 5, f"four lines, each with CR LF: {lines!r}")
+    expect(lines[0].startswith(b"Sendaro v3.00 "), f"the first credit line: {lines[0]!r}")
+    expect_equal(lines[2:], [b"", b"Syntax error. Usage: SENDARO port,irq,filename", b""],
+                 "the last lines")
+    expect_equal(result.files.get("STATUS.TXT"), b"zero\r\n", "SENDARO's exit status")
+
+
+# DOSBox's own speed in real mode; a straightforward relay reached 0.91 of the
+# line's limit at it. The floor leaves room for a busy machine.
+THROUGHPUT_FLOOR = 0.85
+
+
+# Where the console lines go while the speed is taken: the screen is what a
+# host has; the redirected run shows what the line loses to the screen.
+THROUGHPUT_CASES = {"console_on_screen": False, "console_redirected": True}
+
+
+@test_table("relay.throughput_at_115200_bps", THROUGHPUT_CASES)
+def throughput(context, redirect):
+    lines = numbered_lines(300)
+    result, call = relay_session(context, {"BIG.TXT": console(lines)}, f"{COM},3,BIG.TXT",
+                                 redirect=redirect)
+    expected = on_line(lines)
+    expect_equal(call.data, expected + HOST_LINE, "what the caller received")
+    rate = call.rate(until=len(expected))
+    fraction = rate / LINE_RATE
+    print(f"throughput: {len(expected)} bytes at {rate:.0f} bytes/s, {fraction:.3f} of "
+          f"{LINE_RATE} (115200 bps 8N1), cycles={dosbox.DEFAULT_CYCLES}, "
+          f"console {'redirected' if redirect else 'on the screen'}")
+    expect(fraction >= THROUGHPUT_FLOOR, f"at least {THROUGHPUT_FLOOR} of the line's rate")
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""The demonstration that scripts/demo runs, once the .COM files are built.
+
+The relay: DOSBox plays the host with a caller on line at COM2 (a loopback
+caller dialled in through the virtual modem). The host answers, runs
+SENDARO 2,3,NEWS.TXT, reads back the text screen and then greets the caller
+again. The demo prints what the caller received and what the console showed.
+"""
+
+import argparse
+import sys
+from pathlib import Path
+
+here = Path(__file__).resolve().parent
+sys.path[:0] = [str(here.parent), str(here.parents[1] / "tests" / "e2e")]
+
+import dosbox  # noqa: E402
+from caller import Caller  # noqa: E402
+
+COM = 2
+HOST_TEXT = "Back at the main menu of The Lantern Room"
+
+
+def dos_text(path):
+    """A text file of the source tree with DOS line ends."""
+    return path.read_bytes().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def show(title, text):
+    print(f"\n=== {title} ===")
+    for line in text.splitlines():
+        print(f"| {line}")
+
+
+def screen_text(dump):
+    """The screen dump as text, without the blank rows below the last shown one."""
+    return dump.decode("cp437").rstrip("\r\n")
+
+
+def relay_demo(dos_dir, work_dir):
+    with dosbox.reserved_port() as port:
+        box = dosbox.DosBox(dosbox.fresh_folder(work_dir, "relay"), dosbox.Modem(COM, port))
+        for program in ("ANSWER", "SENDARO", "SCRDUMP", "HOSTSAY"):
+            box.put(program + ".COM", dos_dir / f"{program}.COM")
+        box.put("NEWS.TXT", dos_text(here / "NEWS.TXT"))
+        print(f"relay: DOSBox answers a caller on COM2 (loopback port {port}), "
+              "then runs SENDARO 2,3,NEWS.TXT")
+        box.start([
+            "CLS",
+            f"ANSWER {COM} > ANSWER.TXT",
+            "IF ERRORLEVEL 1 GOTO END",
+            f"SENDARO {COM},3,NEWS.TXT",
+            "SCRDUMP > SCREEN.TXT",
+            f"HOSTSAY {COM} {HOST_TEXT} > SAY.TXT",
+            ":END"])
+        caller = Caller(port, marker=(HOST_TEXT + "\r\n").encode()).start()
+        result = box.wait(90)
+        call = caller.join(10)
+    if "SCREEN.TXT" not in result.files:
+        print(f"relay: the host did not get a caller on line: {result.files.get('ANSWER.TXT')!r}; "
+              f"see {result.folder}")
+        return False
+    show(f"What the caller received ({call.summary()})", call.data.decode("cp437"))
+    show("What the local console showed", screen_text(result.files["SCREEN.TXT"]))
+    return call.marker_seen
+
+
+# The clock program's part of the demonstration (KALVOREN on a sample caller
+# log, and the screen it leaves) is added here with the clock program.
+DEMOS = [relay_demo]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--dos", type=Path, required=True, help="folder of the .COM files")
+    parser.add_argument("--work", type=Path, required=True, help="folder for the DOSBox runs")
+    arguments = parser.parse_args()
+    succeeded = [demo(arguments.dos, arguments.work) for demo in DEMOS]
+    return 0 if all(succeeded) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
