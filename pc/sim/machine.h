@@ -157,6 +157,7 @@ public:
     int cursor_column() const;
     void set_cursor(int row, int column);
     int cursor_updates = 0;  // calls of bios::set_cursor
+    void teletype(char c);   // a character of standard output on the console, as DOS shows it
 
     // DOS.
     uint16_t program_segment = 0x0E52;
@@ -167,7 +168,7 @@ public:
     std::vector<char> missing_drives;   // drive letters that do not exist (all others do)
     bool stdout_redirected = false;
     bool stdin_redirected = false;
-    std::string stdout_text;  // what the program wrote to standard output
+    std::string stdout_text;  // what the program wrote to standard output, also shown on the console when not redirected
     std::string keys;         // keys waiting in the keyboard buffer
     bool key_wait_happened = false;
     std::vector<std::string> opened_names;  // every open, in order
@@ -203,6 +204,7 @@ private:
     uint8_t handler_in(uint16_t port);
     void handler_out(uint16_t port, uint8_t value);
     uint16_t video_segment() const;
+    int screen_rows() const;
     uint16_t bios_word(uint16_t offset) const;
     size_t cell_address(int row, int column) const;
 

@@ -120,7 +120,12 @@ bool dos::drive_exists(char letter)
 
 bool dos::stdout_is_console() { return !pc().stdout_redirected; }
 bool dos::stdin_is_console() { return !pc().stdin_redirected; }
-void dos::write_stdout(const char* chars, uint16_t count) { pc().stdout_text.append(chars, count); }
+void dos::write_stdout(const char* chars, uint16_t count)
+{
+    pc().stdout_text.append(chars, count);
+    if (!pc().stdout_redirected)
+        for (uint16_t i = 0; i < count; ++i) pc().teletype(chars[i]);
+}
 
 void dos::wait_for_fresh_key()
 {
@@ -143,3 +148,12 @@ bool dos::set_time(Time time)
 void dos::install_program_handlers() { pc().program_handlers_installed = true; }
 
 void dos::end_program(uint8_t status) { throw sim::ProgramEnded{status}; }
+
+// The message goes out as AH=09h writes it, to standard output up to the "$";
+// int 20h then ends the program with status 0.
+void dos::refuse_to_start(const char* dollar_terminated_message)
+{
+    const char* end = std::strchr(dollar_terminated_message, '$');
+    write_stdout(dollar_terminated_message, static_cast<uint16_t>(end - dollar_terminated_message));
+    end_program(0);
+}

@@ -1,4 +1,6 @@
 // The text screen and the video BIOS's state in its data area at 0040h.
+#include <algorithm>
+
 #include "pc/sim/machine.h"
 
 namespace sim {
@@ -98,6 +100,59 @@ int Machine::cursor_row() const { return bios_word(bda::cursors + 2 * memory[0x4
 int Machine::cursor_column() const
 {
     return bios_word(bda::cursors + 2 * memory[0x400 + bda::active_page]) & 0xFF;
+}
+
+int Machine::screen_rows() const
+{
+    const int rows_less_one = memory[0x400 + bda::rows_less_one];
+    return rows_less_one ? rows_less_one + 1 : 25;
+}
+
+// DOS's console driver writes through the BIOS teletype: control characters
+// move the cursor, tabs go to the next multiple of eight, the rest keep the
+// attribute of their cell. The row that scrolls in takes the attribute under
+// the cursor.
+void Machine::teletype(char c)
+{
+    const int columns = bios_word(bda::columns), rows = screen_rows();
+    int row = cursor_row(), column = cursor_column();
+    auto line_feed = [&] {
+        if (row + 1 < rows) {
+            ++row;
+            return;
+        }
+        const uint8_t attribute = memory[cell_address(row, column) + 1];
+        const size_t top = cell_address(0, 0), row_bytes = 2u * columns;
+        std::copy(memory.begin() + top + row_bytes, memory.begin() + top + rows * row_bytes, memory.begin() + top);
+        for (int at = 0; at < columns; ++at) {
+            memory[cell_address(row, at)] = ' ';
+            memory[cell_address(row, at) + 1] = attribute;
+        }
+    };
+    switch (c) {
+    case '\a':
+        return;
+    case '\b':
+        if (column > 0) --column;
+        break;
+    case '\t':
+        do teletype(' ');
+        while (cursor_column() % 8 != 0);
+        return;
+    case '\n':
+        line_feed();
+        break;
+    case '\r':
+        column = 0;
+        break;
+    default:
+        memory[cell_address(row, column)] = static_cast<uint8_t>(c);
+        if (++column == columns) {
+            column = 0;
+            line_feed();
+        }
+    }
+    set_cursor(row, column);
 }
 
 void Machine::set_cursor(int row, int column)

@@ -6,6 +6,7 @@
 
 class FreshPc : public ::testing::Test {
 protected:
-    void SetUp() override { sim::pc().reset(); }
+    // Reset before any member of a derived fixture takes a part of the PC.
+    FreshPc() { sim::pc().reset(); }
     sim::Machine& machine = sim::pc();
 };

@@ -16,9 +16,8 @@ constexpr uint8_t irq4_bit = 0x10;
 // COM1 set up as the serial kit opens it, the steps in its order.
 class ReceiveTest : public FreshPc {
 protected:
-    void SetUp() override
+    ReceiveTest()
     {
-        FreshPc::SetUp();
         bios_handler = get_vector(irq4_vector);
         set_vector(irq4_vector, prepare_receive_handler(0x3F8, bios_handler));
         out8(0x3FC, in8(0x3FC) | uart::out2);
