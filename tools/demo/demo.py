@@ -38,6 +38,7 @@ def screen_text(dump):
 
 
 def relay_demo(dos_dir, work_dir):
+    host_line = (HOST_TEXT + "\r\n").encode()
     with dosbox.reserved_port() as port:
         box = dosbox.DosBox(dosbox.fresh_folder(work_dir, "relay"), dosbox.Modem(COM, port))
         for program in ("ANSWER", "SENDARO", "SCRDUMP", "HOSTSAY"):
@@ -53,14 +54,16 @@ def relay_demo(dos_dir, work_dir):
             "SCRDUMP > SCREEN.TXT",
             f"HOSTSAY {COM} {HOST_TEXT} > SAY.TXT",
             ":END"])
-        caller = Caller(port, marker=(HOST_TEXT + "\r\n").encode()).start()
+        caller = Caller(port, marker=host_line).start()
         result = box.wait(90)
         call = caller.join(10)
     if "SCREEN.TXT" not in result.files:
         print(f"relay: the host did not get a caller on line: {result.files.get('ANSWER.TXT')!r}; "
               f"see {result.folder}")
         return False
-    show(f"What the caller received ({call.summary()})", call.data.decode("cp437"))
+    relayed, _, after = call.data.partition(host_line)
+    show(f"What the caller received from SENDARO ({len(relayed)} bytes)", relayed.decode("cp437"))
+    show("What the caller received from the host after SENDARO ended", (host_line + after).decode("cp437"))
     show("What the local console showed", screen_text(result.files["SCREEN.TXT"]))
     return call.marker_seen
 
