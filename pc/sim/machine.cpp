@@ -176,20 +176,21 @@ void Machine::call_handler(FarPtr address, int irq)
     handler_out(pic_command, non_specific_eoi);
 }
 
-// The model of the serial kit's handler: while its UART has something to
-// say, it clears the cause, taking each received byte; then it acknowledges
-// the 8259. An interrupt its UART did not raise goes to the previous handler.
+// The model of the serial kit's handler: when its UART identifies nothing
+// pending, the interrupt came from another chip on the line and goes on to
+// the previous handler. Otherwise it clears each cause the UART names, taking
+// the received bytes, and acknowledges the 8259.
 void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
 {
-    Uart& uart = *uart_at(handler.uart_base);
-    if (!uart.interrupt_line()) return call_handler(handler.previous, irq);
     auto record_in = [&](uint8_t offset) {
         const uint16_t port = handler.uart_base + offset;
         const uint8_t value = handler_in(port);
         handler_accesses.push_back({Access::in, port, value});
         return value;
     };
-    for (uint8_t id; (id = record_in(uart::interrupt_id)) != uart::no_interrupt;) {
+    uint8_t id = record_in(uart::interrupt_id);
+    if (id & uart::no_interrupt) return call_handler(handler.previous, irq);
+    for (; !(id & uart::no_interrupt); id = record_in(uart::interrupt_id)) {
         if (id == 0x06) record_in(uart::line_status);
         if (id == 0x04) handler_received += static_cast<char>(record_in(uart::data));
         if (id == 0x00) record_in(uart::modem_status);

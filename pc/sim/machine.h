@@ -58,7 +58,6 @@ public:
     // Each byte written then keeps the holding register full for this many
     // line-status reads before it goes out (0: it goes out at once).
     void transmit_takes(unsigned line_status_reads) { transmit_reads_ = line_status_reads; }
-    std::function<void(uint8_t)> on_transmit;  // called as each byte goes out
     void set_modem_control(uint8_t value) { mcr = value; }
     void set_line_control(uint8_t value) { lcr = value; }
     void set_divisor(uint16_t value)
@@ -107,6 +106,13 @@ struct File {
     bool read_fault_once = false;                           // the read fault strikes one time only
 };
 
+// A change of the vector table, and whether interrupts could strike meanwhile.
+struct VectorWrite {
+    uint8_t number;
+    FarPtr handler;
+    bool interrupts_enabled;
+};
+
 // The receive handler the serial kit prepared, and what its model took in.
 struct ReceiveHandler {
     FarPtr address;
@@ -129,6 +135,8 @@ public:
     uint8_t pic_in_service = 0;  // in-service register
     bool interrupts_enabled = true;
     std::vector<FarPtr> vectors = std::vector<FarPtr>(256);
+    std::vector<VectorWrite> vector_writes;  // every set_vector the program made
+    std::function<void()> on_send;           // called as each byte goes out of any UART
     std::vector<Access> accesses;          // every in8/out8 the program made
     std::vector<Access> handler_accesses;  // those the model of the receive handler made
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x100000);

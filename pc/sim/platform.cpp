@@ -23,7 +23,11 @@ void enable_interrupts()
 }
 
 FarPtr get_vector(uint8_t number) { return pc().vectors[number]; }
-void set_vector(uint8_t number, FarPtr handler) { pc().vectors[number] = handler; }
+void set_vector(uint8_t number, FarPtr handler)
+{
+    pc().vectors[number] = handler;
+    pc().vector_writes.push_back({number, handler, pc().interrupts_enabled});
+}
 
 // receive.h
 

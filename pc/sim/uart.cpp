@@ -110,7 +110,7 @@ void Uart::finish_transmit()
         drop_after_ = SIZE_MAX;
         set_modem_lines(msr & ~carrier);
     }
-    if (on_transmit) on_transmit(thr);
+    if (machine_ && machine_->on_send) machine_->on_send();
 }
 
 void Uart::set_modem_lines(uint8_t lines)
