@@ -191,9 +191,9 @@ void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
     uint8_t id = record_in(uart::interrupt_id);
     if (id & uart::no_interrupt) return call_handler(handler.previous, irq);
     for (; !(id & uart::no_interrupt); id = record_in(uart::interrupt_id)) {
-        if (id == 0x06) record_in(uart::line_status);
-        if (id == 0x04) handler_received += static_cast<char>(record_in(uart::data));
-        if (id == 0x00) record_in(uart::modem_status);
+        if (id == uart::line_status_changed) record_in(uart::line_status);
+        if (id == uart::data_received) handler_received += static_cast<char>(record_in(uart::data));
+        if (id == uart::modem_status_changed) record_in(uart::modem_status);
     }
     handler_accesses.push_back({Access::out, pic_command, non_specific_eoi});
     handler_out(pic_command, non_specific_eoi);

@@ -35,12 +35,15 @@ constexpr uint8_t dtr = 0x01, rts = 0x02, out1 = 0x04, out2 = 0x08;  // modem co
 constexpr uint8_t data_ready = 0x01, overrun = 0x02, holding_empty = 0x20, transmitter_empty = 0x40;  // line status
 constexpr uint8_t cts = 0x10, dsr = 0x20, ring = 0x40, carrier = 0x80;  // modem status, with deltas below
 constexpr uint8_t delta_cts = 0x01, delta_dsr = 0x02, ring_ended = 0x04, delta_carrier = 0x08;
-constexpr uint8_t no_interrupt = 0x01;  // interrupt identification
+// Interrupt identification, by the chip's priority.
+constexpr uint8_t line_status_changed = 0x06, data_received = 0x04, holding_register_empty = 0x02,
+                  modem_status_changed = 0x00, no_interrupt = 0x01;
 }  // namespace uart
 
 // An 8250/16450 shaped like an emulator's device model: registers as fields,
 // one read and one write that switch on the offset, and identify() as the one
-// place that decides what the chip asserts.
+// place that decides what the chip asserts. Loopback (modem control bit 4)
+// is kept as a bit but not acted on: nothing here uses it.
 class Uart {
 public:
     explicit Uart(uint16_t base = 0) : base_(base) {}
@@ -54,11 +57,15 @@ public:
     void set_modem_lines(uint8_t lines);     // CTS, DSR, RI and DCD (bits 4 to 7); deltas as the chip sets them
     void carrier_drops_after(size_t bytes);  // carrier falls once this many more bytes have gone out
     void receive(uint8_t byte);              // a byte from the caller; overruns an unread one, as the chip does
-    void receive(const std::string& bytes);
+    void receive(const std::string& bytes);  // one arrival after another
     // Each byte written then keeps the holding register full for this many
     // line-status reads before it goes out (0: it goes out at once).
     void transmit_takes(unsigned line_status_reads) { transmit_reads_ = line_status_reads; }
-    void set_modem_control(uint8_t value) { mcr = value; }
+    void set_modem_control(uint8_t value)
+    {
+        mcr = value;
+        changed();  // OUT2 gates the interrupt line
+    }
     void set_line_control(uint8_t value) { lcr = value; }
     void set_divisor(uint16_t value)
     {

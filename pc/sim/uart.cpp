@@ -17,7 +17,7 @@ uint8_t Uart::read(uint8_t offset)
     case interrupt_id: {
         const uint8_t id = identify();
         // Identifying the holding-register interrupt is what clears it.
-        if (id == 0x02) holding_empty_interrupt_ = false;
+        if (id == holding_register_empty) holding_empty_interrupt_ = false;
         return id;
     }
     case line_control:
@@ -78,10 +78,10 @@ void Uart::write(uint8_t offset, uint8_t value)
 // empty, modem status.
 uint8_t Uart::identify() const
 {
-    if ((ier & 0x04) && (lsr & 0x1E)) return 0x06;
-    if ((ier & 0x01) && (lsr & data_ready)) return 0x04;
-    if ((ier & 0x02) && holding_empty_interrupt_) return 0x02;
-    if ((ier & 0x08) && (msr & 0x0F)) return 0x00;
+    if ((ier & 0x04) && (lsr & 0x1E)) return line_status_changed;
+    if ((ier & 0x01) && (lsr & data_ready)) return data_received;
+    if ((ier & 0x02) && holding_empty_interrupt_) return holding_register_empty;
+    if ((ier & 0x08) && (msr & 0x0F)) return modem_status_changed;
     return no_interrupt;
 }
 
