@@ -15,6 +15,7 @@ struct Case {
     bool usage;
     int port;              // the port that carries the relay, 0 for none
     const char* file_name; // as passed to the open
+    const char* refused = nullptr;  // the name never reaches DOS: the report's message
 };
 
 const Case cases[] = {
@@ -23,7 +24,7 @@ const Case cases[] = {
     {"   1,4,NEWS.TXT", false, 1, "NEWS.TXT"},
     {"\t1,4,NEWS.TXT", true, 0, ""},
     {"1,4,news.txt", false, 1, "NEWS.TXT"},
-    {"1,4,", false, 1, ""},
+    {"1,4,", false, 1, "", "Bad file name or number"},
     {"1,4", true, 0, ""},
     {"1,,X", true, 0, ""},
     {"10,4,X", true, 0, ""},
@@ -33,7 +34,7 @@ const Case cases[] = {
     {"1,Z,X", false, 1, "X"},
     {"2,3,MY FILE.TXT", false, 2, "MY FILE.TXT"},
     {"3,4, X ", false, 3, " X "},
-    {"4,3,A,B", false, 4, "A,B"},
+    {"4,3,A,B", false, 4, "A,B", "Bad file name"},
     {"7,4,X", false, 0, "X"},
     {"2,3,\xE9t\xE9.txt", false, 2, "\xE9T\xE9.TXT"},
 };
@@ -51,6 +52,12 @@ TEST_P(CommandLine, DecidesBetweenUsageAndRelay)
         EXPECT_NE(pc.stdout_text.find(usage_line), std::string::npos) << pc.stdout_text;
         EXPECT_TRUE(pc.opened_names.empty());
         EXPECT_TRUE(pc.accesses.empty());
+        return;
+    }
+    if (c.refused) {
+        EXPECT_EQ(pc.stdout_text.rfind(std::string("\r\n") + c.refused + " in line 5 ", 0), 0u) << pc.stdout_text;
+        EXPECT_TRUE(pc.opened_names.empty());
+        EXPECT_EQ(line_of(c.port), "");
         return;
     }
     ASSERT_EQ(pc.opened_names.size(), 1u);

@@ -76,7 +76,7 @@ TEST(Carrier, LowFromTheStartSendsNothingButShowsEverything)
 TEST(Carrier, DropMidLineCutsThatLineAndSendsNoMore)
 {
     sim::Machine& pc = fresh_pc();
-    pc.com(2).carrier_drops_after(2 + 5 + 3);  // line break, "FIRST" CR LF, "SEC"
+    pc.com(2).carrier_drops_after(2 + 7 + 3);  // line break, "FIRST" CR LF, "SEC"
     pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
     EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
     EXPECT_EQ(line_of(2), "\r\nFIRST\r\nSEC");
