@@ -49,8 +49,9 @@ def reserved_port():
 
 
 def _can_listen(port):
+    # Without SO_REUSEADDR, so that a port still in TIME_WAIT from an earlier
+    # run counts as taken, as it may for DOSBox's own listen.
     with socket.socket() as probe:
-        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         try:
             probe.bind(("", port))
         except OSError:
@@ -76,10 +77,6 @@ class Result:
     files: dict             # upper-case DOS name -> bytes, for every file left there
     log: str                # DOSBox's own output
     timed_out: bool
-
-    def text(self, name):
-        """A file the run left, as text (DOS line ends kept)."""
-        return self.files[name].decode("latin-1")
 
 
 def fresh_folder(base, name):
