@@ -1,0 +1,14 @@
+#pragma once
+#include "pc/dos.h"
+#include "pc/text.h"
+
+// The time of day found in the caller log; empty until a line qualifies.
+using LogTime = Text<8>;
+
+// Reads the caller log to its end. A line qualifies when it holds "00 / "
+// and the first ")" after its first "(" has exactly five or eight characters
+// between them; the last qualifying line gives log_time. Five characters,
+// hh:mm, get a colon and the clock's seconds of the moment appended.
+// Lines end at CR LF, CR or LF and may be of any length. Returns the read
+// that failed, if one did.
+dos::Result scan_caller_log(dos::Handle log, LogTime& log_time);

@@ -1,0 +1,13 @@
+#pragma once
+#include "pc/dos.h"
+#include "pc/text.h"
+
+// The machine's time of day as a text hh:mm:ss. DOSBox's clock can show
+// hours above 99 after some days without midnight; they are written whole.
+using ClockText = Text<9>;
+ClockText clock_text(dos::Time time);
+
+// Sets the time of day (the date stays as it was) from a text h:m:s of
+// whole fields. False when the text names no time of day or DOS refuses it;
+// then the clock is left alone.
+bool set_clock(TextView time_of_day);
