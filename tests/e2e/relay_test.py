@@ -3,7 +3,9 @@
 Each test plays the host around the relay: ANSWER takes the call and sets the
 line (115200 bps, 8N1), SENDARO relays the file with its console output
 redirected to OUT.TXT, and HOSTSAY then sends the host's next text, which the
-caller waits for before hanging up: proof that the line stayed up.
+caller waits for before hanging up: proof that the line stayed up. PORTSTAT,
+run before and after SENDARO, shows that SENDARO gave the port back as it found
+it (modem control, interrupt enable, 8259 mask, interrupt vector).
 """
 
 import re
@@ -43,15 +45,17 @@ def relay_session(context, files, tail, hang_up_after=None, redirect=True):
     with dosbox.reserved_port() as port:
         box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
                             dosbox.Modem(COM, port))
-        for program in ("ANSWER", "SENDARO", "HOSTSAY"):
+        for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY"):
             box.put(program + ".COM", context.program(program))
         for name, content in files.items():
             box.put(name, content)
         box.start([
             f"ANSWER {COM} > ANSWER.TXT",
             "IF ERRORLEVEL 1 GOTO END",
+            f"PORTSTAT {COM} > BEFORE.TXT",
             f"SENDARO {tail}" + (" > OUT.TXT" if redirect else ""),
             "IF NOT ERRORLEVEL 1 ECHO zero> STATUS.TXT",
+            f"PORTSTAT {COM} > AFTER.TXT",
             f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
             ":END"])
         caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE).start()
@@ -60,6 +64,8 @@ def relay_session(context, files, tail, hang_up_after=None, redirect=True):
     expect(not result.timed_out, "DOSBox did not end in time")
     expect_equal(result.files.get("ANSWER.TXT"), b"on line\r\n", "the host's answer")
     expect_equal(result.files.get("STATUS.TXT"), b"zero\r\n", "SENDARO's exit status")
+    expect_equal(result.files.get("AFTER.TXT"), result.files.get("BEFORE.TXT"),
+                 "the port after SENDARO, against before it")
     return result, call
 
 
