@@ -27,17 +27,15 @@ uint16_t divisor_for(Word word)
 void program_main()
 {
     const char* tail = dos::command_tail();
-    uint32_t port_number = 0;
-    bool port_given = parse_number(next_word(tail), port_number);
-    uint16_t base = port_given ? base_of_port(port_number) : 0;
+    const Port port = take_port(tail);
     uint16_t divisor = divisor_for(next_word(tail));
-    if (base == 0 || divisor == 0) finish("usage: ANSWER port [speed]", 1);
+    if (port.base == 0 || divisor == 0) finish("usage: ANSWER port [speed]", 1);
 
-    set_format(base, divisor);
-    raise_dtr_and_rts(base);
-    if (!wait_for_text(base, "RING", ring_ticks)) finish("no RING", 2);
-    send_to_modem(base, "ATA\r");
-    if (!wait_for_text(base, "CONNECT", connect_ticks)) finish("no CONNECT", 3);
-    if (!wait_for_carrier(base, connect_ticks)) finish("no carrier", 4);
+    set_format(port.base, divisor);
+    raise_dtr_and_rts(port.base);
+    if (!wait_for_text(port.base, "RING", ring_ticks)) finish("no RING", 2);
+    send_to_modem(port.base, "ATA\r");
+    if (!wait_for_text(port.base, "CONNECT", connect_ticks)) finish("no CONNECT", 3);
+    if (!wait_for_carrier(port.base, connect_ticks)) finish("no carrier", 4);
     finish("on line", 0);
 }

@@ -12,14 +12,12 @@ using namespace modem_line;
 void program_main()
 {
     const char* tail = dos::command_tail();
-    uint32_t port_number = 0;
-    bool port_given = parse_number(next_word(tail), port_number);
-    uint16_t base = port_given ? base_of_port(port_number) : 0;
+    const Port port = take_port(tail);
     Word text = rest_of_tail(tail);
-    if (base == 0 || text.length == 0) finish("usage: HOSTSAY port text", 1);
+    if (port.base == 0 || text.length == 0) finish("usage: HOSTSAY port text", 1);
 
-    bool sent = send_to_caller(base, text.chars, text.length) && send_to_caller(base, "\r\n", 2);
-    drain(base);
+    bool sent = send_to_caller(port.base, text.chars, text.length) && send_to_caller(port.base, "\r\n", 2);
+    drain(port.base);
     if (!sent) finish("no carrier", 2);
     finish("sent", 0);
 }

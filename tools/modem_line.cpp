@@ -40,12 +40,6 @@ private:
 
 }  // namespace
 
-uint16_t base_of_port(uint16_t port_number)
-{
-    static const uint16_t bases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    return port_number >= 1 && port_number <= 4 ? bases[port_number - 1] : 0;
-}
-
 bool carrier(uint16_t base) { return in8(base + reg::modem_status) & carrier_detect; }
 
 void set_format(uint16_t base, uint16_t divisor)
@@ -142,6 +136,15 @@ bool parse_number(Word word, uint32_t& value)
         value = value * 10 + (word.chars[i] - '0');
     }
     return word.length > 0;
+}
+
+Port take_port(const char*& tail)
+{
+    // The UART base addresses of COM1 to COM4.
+    static const uint16_t bases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+    uint32_t number = 0;
+    if (!parse_number(next_word(tail), number) || number < 1 || number > 4) return Port{0, 0};
+    return Port{uint16_t(number), bases[number - 1]};
 }
 
 void finish(const char* message, uint8_t status)

@@ -6,9 +6,6 @@
 // polling the UART (no interrupts) and timing every wait by the BIOS tick count.
 namespace modem_line {
 
-// UART base address of COM1 to COM4; 0 for any other number.
-uint16_t base_of_port(uint16_t port_number);
-
 bool carrier(uint16_t base);
 // Speed (a divisor of 115200) and 8 data bits, no parity, 1 stop bit.
 void set_format(uint16_t base, uint16_t divisor);
@@ -37,6 +34,13 @@ Word next_word(const char*& tail);
 Word rest_of_tail(const char* tail);
 // A decimal number; false when the word holds anything else or is empty.
 bool parse_number(Word word, uint32_t& value);
+
+// The port named by the tail's next word; base 0 when it names none.
+struct Port {
+    uint16_t number;
+    uint16_t base;
+};
+Port take_port(const char*& tail);
 
 // A line on standard output, then the end of the helper with that status.
 [[noreturn]] void finish(const char* message, uint8_t status);

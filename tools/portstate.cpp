@@ -34,14 +34,12 @@ void append_field(const char* name, uint16_t value, uint16_t digits)
 void program_main()
 {
     const char* tail = dos::command_tail();
-    uint32_t port_number = 0;
-    bool port_given = parse_number(next_word(tail), port_number);
-    uint16_t base = port_given ? base_of_port(port_number) : 0;
-    if (base == 0) finish("usage: PORTSTAT port", 1);
+    const Port port = take_port(tail);
+    if (port.base == 0) finish("usage: PORTSTAT port", 1);
 
-    FarPtr vector = get_vector(vector_of_port(port_number));
-    append_field("modem control ", in8(base + modem_control), 2);
-    append_field(", interrupt enable ", in8(base + interrupt_enable), 2);
+    FarPtr vector = get_vector(vector_of_port(port.number));
+    append_field("modem control ", in8(port.base + modem_control), 2);
+    append_field(", interrupt enable ", in8(port.base + interrupt_enable), 2);
     append_field(", 8259 mask ", in8(pic_mask), 2);
     append_field(", vector ", vector.segment, 4);
     append_field(":", vector.offset, 4);
