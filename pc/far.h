@@ -7,7 +7,5 @@ uint16_t far_read16(uint16_t segment, uint16_t offset);
 void far_write16(uint16_t segment, uint16_t offset, uint16_t value);
 // Writes count words of one value from offset on.
 void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
-// Moves count words from one offset to a lower one in the same segment (scrolling up).
-void far_move_down16(uint16_t segment, uint16_t to, uint16_t from, uint16_t count);
 // Writes count character cells: each character with the same attribute byte.
 void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint16_t count, uint8_t attribute);

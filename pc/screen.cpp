@@ -63,20 +63,15 @@ Page active_page()
 
 uint16_t blank_cell() { return blank | (attribute_known ? attribute : usual_attribute) << 8; }
 
-void scroll_up(const Page& page)
-{
-    const uint16_t last_row = page.rows - 1;
-    far_move_down16(page.segment, page.start, page.offset_of(1, 0), page.columns * last_row);
-    far_fill16(page.segment, page.offset_of(last_row, 0), blank_cell(), page.columns);
-}
-
+// The BIOS scrolls: a whole screen moved one instruction at a time would
+// cost more than the line it makes room for.
 void start_next_line(Page& page)
 {
     page.column = 0;
     if (page.row + 1 < page.rows)
         ++page.row;
     else
-        scroll_up(page);
+        bios::scroll_up(page.rows - 1, page.columns - 1, blank_cell() >> 8);
 }
 
 }  // namespace

@@ -114,20 +114,6 @@ void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t coun
         : "memory");
 }
 
-void far_move_down16(uint16_t segment, uint16_t to, uint16_t from, uint16_t count)
-{
-    // Copying upwards from the lowest word is right for overlapping blocks
-    // as long as the destination lies below the source.
-    asm volatile(
-        "pushw %%es\n\t"
-        "mov %%dx, %%es\n\t"
-        "rep movsw %%es:(%%si), %%es:(%%di)\n\t"
-        "popw %%es"
-        : "+D"(to), "+S"(from), "+c"(count)
-        : "d"(segment)
-        : "memory");
-}
-
 void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint16_t count,
                      uint8_t attribute)
 {
@@ -157,6 +143,16 @@ void set_cursor(uint8_t page, uint8_t row, uint8_t column)
     asm volatile("int $0x10"
                  : "+a"(function)
                  : "b"(uint16_t(page << 8)), "d"(uint16_t(row << 8 | column)));
+}
+
+void scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute)
+{
+    // Some BIOSes lose BP in a scroll.
+    asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
+                 :
+                 : "a"(uint16_t(0x0601)), "b"(uint16_t(attribute << 8)), "c"(uint16_t(0)),
+                   "d"(uint16_t(last_row << 8 | last_column))
+                 : "memory");
 }
 
 uint32_t ticks()

@@ -202,6 +202,10 @@ public:
     // Break and critical-error handlers.
     bool program_handlers_installed = false;
 
+    // Scrolls rows x columns from the top left of the active page up one row;
+    // the new bottom row is blank in the attribute.
+    void scroll_up(int rows, int columns, uint8_t attribute);
+
 private:
     struct OpenFile {
         std::string name;

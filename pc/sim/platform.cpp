@@ -70,15 +70,6 @@ void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t coun
     for (uint16_t i = 0; i < count; ++i) far_set16(segment, offset + 2 * i, value);
 }
 
-void far_move_down16(uint16_t segment, uint16_t to, uint16_t from, uint16_t count)
-{
-    ++pc().far_calls;
-    for (uint16_t i = 0; i < count; ++i) {
-        far_byte(segment, to + 2 * i) = far_byte(segment, from + 2 * i);
-        far_byte(segment, to + 2 * i + 1) = far_byte(segment, from + 2 * i + 1);
-    }
-}
-
 void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint16_t count, uint8_t attribute)
 {
     ++pc().far_calls;
@@ -93,6 +84,11 @@ void bios::set_cursor(uint8_t page, uint8_t row, uint8_t column)
     ++pc().cursor_updates;
     pc().bios_data(0x50 + 2 * page) = column;
     pc().bios_data(0x51 + 2 * page) = row;
+}
+
+void bios::scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute)
+{
+    pc().scroll_up(last_row + 1, last_column + 1, attribute);
 }
 
 uint32_t bios::ticks() { return pc().ticks++; }

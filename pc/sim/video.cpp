@@ -112,6 +112,18 @@ int Machine::screen_rows() const
 // move the cursor, tabs go to the next multiple of eight, the rest keep the
 // attribute of their cell. The row that scrolls in takes the attribute under
 // the cursor.
+void Machine::scroll_up(int rows, int columns, uint8_t attribute)
+{
+    for (int row = 0; row + 1 < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            for (int byte = 0; byte < 2; ++byte)
+                memory[cell_address(row, column) + byte] = memory[cell_address(row + 1, column) + byte];
+    for (int at = 0; at < columns; ++at) {
+        memory[cell_address(rows - 1, at)] = ' ';
+        memory[cell_address(rows - 1, at) + 1] = attribute;
+    }
+}
+
 void Machine::teletype(char c)
 {
     const int columns = bios_word(bda::columns), rows = screen_rows();
@@ -121,13 +133,7 @@ void Machine::teletype(char c)
             ++row;
             return;
         }
-        const uint8_t attribute = memory[cell_address(row, column) + 1];
-        const size_t top = cell_address(0, 0), row_bytes = 2u * columns;
-        std::copy(memory.begin() + top + row_bytes, memory.begin() + top + rows * row_bytes, memory.begin() + top);
-        for (int at = 0; at < columns; ++at) {
-            memory[cell_address(row, at)] = ' ';
-            memory[cell_address(row, at) + 1] = attribute;
-        }
+        scroll_up(rows, columns, memory[cell_address(row, column) + 1]);
     };
     switch (c) {
     case '\a':
