@@ -40,32 +40,46 @@ def numbered_lines(count):
             for n in range(1, count + 1)]
 
 
-def relay_session(context, files, tail, hang_up_after=None, redirect=True):
-    """Runs SENDARO with the given tail between the host's answer and its next text."""
-    with dosbox.reserved_port() as port:
-        box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
-                            dosbox.Modem(COM, port))
-        for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY"):
-            box.put(program + ".COM", context.program(program))
-        for name, content in files.items():
-            box.put(name, content)
-        box.start([
-            f"ANSWER {COM} > ANSWER.TXT",
-            "IF ERRORLEVEL 1 GOTO END",
-            f"PORTSTAT {COM} > BEFORE.TXT",
+def host_machine(context, port, files):
+    """A DOSBox with COM2 on the modem, the host's helpers, SENDARO and the files."""
+    box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
+                        dosbox.Modem(COM, port))
+    for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY"):
+        box.put(program + ".COM", context.program(program))
+    for name, content in files.items():
+        box.put(name, content)
+    return box
+
+
+def sendaro_run(tail, redirect=True):
+    """Batch lines that run SENDARO between two looks at the port it borrows."""
+    return [f"PORTSTAT {COM} > BEFORE.TXT",
             f"SENDARO {tail}" + (" > OUT.TXT" if redirect else ""),
             "IF NOT ERRORLEVEL 1 ECHO zero> STATUS.TXT",
-            f"PORTSTAT {COM} > AFTER.TXT",
-            f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
-            ":END"])
-        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE).start()
-        result = box.wait(RUN_TIMEOUT)
-        call = caller.join(CALLER_GRACE)
+            f"PORTSTAT {COM} > AFTER.TXT"]
+
+
+def expect_normal_end(result):
     expect(not result.timed_out, "DOSBox did not end in time")
-    expect_equal(result.files.get("ANSWER.TXT"), b"on line\r\n", "the host's answer")
     expect_equal(result.files.get("STATUS.TXT"), b"zero\r\n", "SENDARO's exit status")
     expect_equal(result.files.get("AFTER.TXT"), result.files.get("BEFORE.TXT"),
                  "the port after SENDARO, against before it")
+
+
+def relay_session(context, files, tail, hang_up_after=None, redirect=True):
+    """Runs SENDARO with the given tail between the host's answer and its next text."""
+    with dosbox.reserved_port() as port:
+        box = host_machine(context, port, files)
+        box.start([f"ANSWER {COM} > ANSWER.TXT",
+                   "IF ERRORLEVEL 1 GOTO END",
+                   *sendaro_run(tail, redirect),
+                   f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
+                   ":END"])
+        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE).start()
+        result = box.wait(RUN_TIMEOUT)
+        call = caller.join(CALLER_GRACE)
+    expect_equal(result.files.get("ANSWER.TXT"), b"on line\r\n", "the host's answer")
+    expect_normal_end(result)
     return result, call
 
 
@@ -110,6 +124,16 @@ def host_reaches_the_caller_after_the_relay(context):
 def port_without_uart(context):
     result, call = relay_session(context, {"NEWS.TXT": NEWS}, "7,3,NEWS.TXT")
     expect_equal(call.data, HOST_LINE, "what the caller received")
+    expect_equal(result.files["OUT.TXT"], console(NEWS_LINES), "what the console showed")
+
+
+@test("relay.no_carrier_from_the_start_shows_the_file")
+def no_carrier_from_the_start(context):
+    # Nobody has called: the modem holds carrier detect low throughout.
+    with dosbox.reserved_port() as port:
+        result = host_machine(context, port, {"NEWS.TXT": NEWS}).run(
+            sendaro_run(f"{COM},3,NEWS.TXT"), RUN_TIMEOUT)
+    expect_normal_end(result)
     expect_equal(result.files["OUT.TXT"], console(NEWS_LINES), "what the console showed")
 
 
