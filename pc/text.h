@@ -29,7 +29,7 @@ struct Text {
             count = Capacity - length;
             fits = false;
         }
-        for (uint16_t i = 0; i < count; ++i) chars[length + i] = from[i];
+        __builtin_memcpy(chars + length, from, count);
         length += count;
         return fits;
     }

@@ -113,17 +113,22 @@ Failure peek_byte(int& byte)
     return Failure::none;
 }
 
-bool is_special(char c) { return c == carriage_return || c == line_feed || c == 0 || c == end_of_file_mark; }
+constexpr char special_bytes[] = {carriage_return, line_feed, 0, end_of_file_mark};
 
 // Copies the ordinary bytes that stand next in the block straight into the
-// line, the relay's hot path; returns how many, or -1 when they do not fit.
+// line; returns how many, or -1 when they do not fit. This is the relay's hot
+// path, and one string scan for each special byte is cheaper than a test of
+// every byte against all four.
 int take_ordinary_bytes(LineText& line)
 {
-    uint16_t end = file.next;
-    while (end < file.filled && !is_special(file.block[end])) ++end;
-    const uint16_t count = end - file.next;
-    const bool fits = line.append(file.block + file.next, count);
-    file.next = end;
+    const char* const from = file.block + file.next;
+    uint16_t count = file.filled - file.next;
+    for (char special : special_bytes) {
+        const void* hit = __builtin_memchr(from, special, count);
+        if (hit) count = static_cast<uint16_t>(static_cast<const char*>(hit) - from);
+    }
+    const bool fits = line.append(from, count);
+    file.next += count;
     return fits ? count : -1;
 }
 

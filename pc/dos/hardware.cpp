@@ -147,11 +147,11 @@ void set_cursor(uint8_t page, uint8_t row, uint8_t column)
 
 void scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute)
 {
+    uint16_t function = 0x0601;
     // Some BIOSes lose BP in a scroll.
     asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
-                 :
-                 : "a"(uint16_t(0x0601)), "b"(uint16_t(attribute << 8)), "c"(uint16_t(0)),
-                   "d"(uint16_t(last_row << 8 | last_column))
+                 : "+a"(function)
+                 : "b"(uint16_t(attribute << 8)), "c"(uint16_t(0)), "d"(uint16_t(last_row << 8 | last_column))
                  : "memory");
 }
 

@@ -29,6 +29,16 @@ void* memset(void* to, int value, size_t count)
     return to;
 }
 
+// A scan for one byte value, which the relay's line reader does per line.
+void* memchr(const void* in, int value, size_t count)
+{
+    if (count == 0) return nullptr;
+    const char* at = static_cast<const char*>(in);
+    bool found;
+    asm volatile("repne scasb\n\t" : "+D"(at), "+c"(count), "=@ccz"(found) : "a"(value) : "memory");
+    return found ? const_cast<char*>(at - 1) : nullptr;
+}
+
 int memcmp(const void* a, const void* b, size_t count)
 {
     const unsigned char* x = static_cast<const unsigned char*>(a);
