@@ -18,8 +18,9 @@ function(add_dos_program name)
     set(com ${DOS_OUTPUT_DIR}/${name}.COM)
     add_custom_command(OUTPUT ${com}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}
-        COMMAND ${CMAKE_LINKER} -m elf_i386 -T ${DOS_LINKER_SCRIPT} --gc-sections
-                -Map ${DOS_OUTPUT_DIR}/${name}.map -o ${com} $<TARGET_OBJECTS:${objects}>
+        COMMAND ${CMAKE_LINKER} -m elf_i386 -T ${DOS_LINKER_SCRIPT} --gc-sections -z noexecstack --no-warn-rwx-segments
+                -Map ${DOS_OUTPUT_DIR}/${name}.map -o ${DOS_OUTPUT_DIR}/${name}.elf $<TARGET_OBJECTS:${objects}>
+        COMMAND ${CMAKE_OBJCOPY} -O binary ${DOS_OUTPUT_DIR}/${name}.elf ${com}
         DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${DOS_LINKER_SCRIPT}
         COMMAND_EXPAND_LISTS
         COMMENT "Linking ${name}.COM")

@@ -1,5 +1,6 @@
-/* A flat .COM image: loaded at offset 100h of its segment, entry first. */
-OUTPUT_FORMAT(binary)
+/* A .COM image: loaded at offset 100h of its segment, entry first. The link
+   gives ELF, so that unused sections can be dropped; objcopy flattens it. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 SECTIONS
