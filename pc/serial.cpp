@@ -4,6 +4,7 @@
 
 #include "pc/ports.h"
 #include "pc/receive.h"
+#include "pc/uart.h"
 
 namespace {
 
@@ -20,33 +21,6 @@ constexpr ComPort com_ports[] = {
     {0x2E8, 3, 0x0B},
 };
 constexpr int16_t com_port_count = sizeof com_ports / sizeof com_ports[0];
-
-namespace uart {
-constexpr uint8_t data = 0;
-constexpr uint8_t interrupt_enable = 1;
-constexpr uint8_t interrupt_id = 2;
-constexpr uint8_t modem_control = 4;
-constexpr uint8_t line_status = 5;
-constexpr uint8_t modem_status = 6;
-}  // namespace uart
-
-namespace modem_control {
-constexpr uint8_t dtr = 0x01;
-constexpr uint8_t rts = 0x02;
-constexpr uint8_t out2 = 0x08;  // gates the UART's interrupt onto the bus
-}  // namespace modem_control
-
-namespace interrupt_enable {
-constexpr uint8_t received_data = 0x01;
-}
-
-namespace line_status {
-constexpr uint8_t transmit_holding_empty = 0x20;
-}
-
-namespace modem_status {
-constexpr uint8_t carrier_detect = 0x80;
-}
 
 namespace pic {
 constexpr uint16_t command = 0x20;
@@ -72,7 +46,7 @@ void write_register(uint8_t offset, uint8_t value) { out8(open_port.com.base + o
 
 bool carrier_allows_sending()
 {
-    return !carrier_check || (read_register(uart::modem_status) & modem_status::carrier_detect);
+    return !carrier_check || (read_register(uart::modem_status) & uart::carrier);
 }
 
 // Carrier is tested each time the UART is looked at, so a caller who hangs
@@ -81,7 +55,7 @@ bool wait_until_transmitter_ready()
 {
     for (;;) {
         if (!carrier_allows_sending()) return false;
-        if (read_register(uart::line_status) & line_status::transmit_holding_empty) return true;
+        if (read_register(uart::line_status) & uart::holding_empty) return true;
     }
 }
 
@@ -108,7 +82,7 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
 
     open_port.saved_modem_control = read_register(uart::modem_control);
     write_register(uart::modem_control,
-                   open_port.saved_modem_control | modem_control::dtr | modem_control::rts | modem_control::out2);
+                   open_port.saved_modem_control | uart::dtr | uart::rts | uart::out2);
 
     disable_interrupts();
     open_port.saved_mask = in8(pic::mask);
@@ -116,7 +90,7 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
     enable_interrupts();
 
     open_port.saved_interrupt_enable = read_register(uart::interrupt_enable);
-    write_register(uart::interrupt_enable, interrupt_enable::received_data);
+    write_register(uart::interrupt_enable, uart::received_data_interrupt);
     out8(pic::command, pic::end_of_interrupt);
 
     // Reading each status register once clears whatever the UART had pending.

@@ -3,26 +3,11 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/ports.h"
+#include "pc/uart.h"
 
 namespace modem_line {
 namespace {
 
-namespace reg {
-constexpr uint16_t data = 0;
-constexpr uint16_t divisor_high = 1;
-constexpr uint16_t line_control = 3;
-constexpr uint16_t modem_control = 4;
-constexpr uint16_t line_status = 5;
-constexpr uint16_t modem_status = 6;
-}  // namespace reg
-
-constexpr uint8_t eight_none_one = 0x03;
-constexpr uint8_t divisor_latch = 0x80;
-constexpr uint8_t dtr_and_rts = 0x03;
-constexpr uint8_t data_ready = 0x01;
-constexpr uint8_t transmit_free = 0x20;
-constexpr uint8_t transmitter_empty = 0x40;
-constexpr uint8_t carrier_detect = 0x80;
 // About half a second: DOSBox's modem passes bytes on to the caller in its own time.
 constexpr uint16_t modem_pass_on_ticks = 9;
 
@@ -40,26 +25,26 @@ private:
 
 }  // namespace
 
-bool carrier(uint16_t base) { return in8(base + reg::modem_status) & carrier_detect; }
+bool carrier(uint16_t base) { return in8(base + uart::modem_status) & uart::carrier; }
 
 void set_format(uint16_t base, uint16_t divisor)
 {
-    out8(base + reg::line_control, divisor_latch);
-    out8(base + reg::data, divisor & 0xFF);
-    out8(base + reg::divisor_high, divisor >> 8);
-    out8(base + reg::line_control, eight_none_one);
+    out8(base + uart::line_control, uart::divisor_latch_access);
+    out8(base + uart::divisor_low, divisor & 0xFF);
+    out8(base + uart::divisor_high, divisor >> 8);
+    out8(base + uart::line_control, uart::eight_none_one);
 }
 
 void raise_dtr_and_rts(uint16_t base)
 {
-    out8(base + reg::modem_control, in8(base + reg::modem_control) | dtr_and_rts);
+    out8(base + uart::modem_control, in8(base + uart::modem_control) | (uart::dtr | uart::rts));
 }
 
 namespace {
 void send_char(uint16_t base, char c)
 {
-    while (!(in8(base + reg::line_status) & transmit_free)) {}
-    out8(base + reg::data, c);
+    while (!(in8(base + uart::line_status) & uart::holding_empty)) {}
+    out8(base + uart::data, c);
 }
 }  // namespace
 
@@ -85,9 +70,9 @@ bool wait_for_text(uint16_t base, const char* text, uint16_t ticks)
     while (text[length] != 0) ++length;
     Deadline deadline(ticks);
     while (!deadline.passed()) {
-        if (!(in8(base + reg::line_status) & data_ready)) continue;
+        if (!(in8(base + uart::line_status) & uart::data_ready)) continue;
         for (uint16_t i = 1; i < length; ++i) recent[i - 1] = recent[i];
-        recent[length - 1] = in8(base + reg::data);
+        recent[length - 1] = in8(base + uart::data);
         uint16_t same = 0;
         while (same < length && recent[same] == text[same]) ++same;
         if (same == length) return true;
@@ -105,7 +90,7 @@ bool wait_for_carrier(uint16_t base, uint16_t ticks)
 
 void drain(uint16_t base)
 {
-    while (!(in8(base + reg::line_status) & transmitter_empty)) {}
+    while (!(in8(base + uart::line_status) & uart::transmitter_empty)) {}
     Deadline pass_on(modem_pass_on_ticks);
     while (!pass_on.passed()) {}
 }

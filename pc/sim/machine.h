@@ -13,6 +13,7 @@
 
 #include "pc/dos.h"
 #include "pc/ports.h"
+#include "pc/uart.h"
 
 namespace sim {
 
@@ -25,20 +26,6 @@ struct Access {
     uint8_t value;
     bool operator==(const Access&) const = default;
 };
-
-// Register offsets and bits of the 8250/16450.
-namespace uart {
-constexpr uint8_t data = 0, interrupt_enable = 1, interrupt_id = 2, line_control = 3, modem_control = 4,
-                  line_status = 5, modem_status = 6, scratch = 7;
-constexpr uint8_t divisor_latch_access = 0x80;  // line control
-constexpr uint8_t dtr = 0x01, rts = 0x02, out1 = 0x04, out2 = 0x08;  // modem control
-constexpr uint8_t data_ready = 0x01, overrun = 0x02, holding_empty = 0x20, transmitter_empty = 0x40;  // line status
-constexpr uint8_t cts = 0x10, dsr = 0x20, ring = 0x40, carrier = 0x80;  // modem status, with deltas below
-constexpr uint8_t delta_cts = 0x01, delta_dsr = 0x02, ring_ended = 0x04, delta_carrier = 0x08;
-// Interrupt identification, by the chip's priority.
-constexpr uint8_t line_status_changed = 0x06, data_received = 0x04, holding_register_empty = 0x02,
-                  modem_status_changed = 0x00, no_interrupt = 0x01;
-}  // namespace uart
 
 // An 8250/16450 shaped like an emulator's device model: registers as fields,
 // one read and one write that switch on the offset, and identify() as the one

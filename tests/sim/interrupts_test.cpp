@@ -8,7 +8,6 @@
 namespace {
 
 using sim::Access;
-namespace uart = sim::uart;
 
 constexpr uint8_t irq4_vector = 0x0C;
 constexpr uint8_t irq4_bit = 0x10;

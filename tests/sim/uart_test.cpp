@@ -7,7 +7,6 @@
 namespace {
 
 using sim::Access;
-namespace uart = sim::uart;
 
 constexpr uint16_t com2 = 0x2F8;
 
