@@ -65,12 +65,13 @@ TEST_P(FileName, FailsWithItsMessageInTheRecovery)
 
 INSTANTIATE_TEST_SUITE_P(Names, FileName, testing::ValuesIn(name_cases));
 
-struct OpenErrorCase {
-    uint16_t error;
+// A DOS error code or a disk fault code, and the message it is reported with.
+struct CodeCase {
+    uint16_t code;
     std::string message;
 };
 
-const OpenErrorCase open_errors[] = {
+const CodeCase open_errors[] = {
     {dos::error::file_not_found, "File not found"},
     {dos::error::path_not_found, "Path not found"},
     {dos::error::access_denied, "Path/File access error"},
@@ -79,24 +80,19 @@ const OpenErrorCase open_errors[] = {
     {4, "File not found"},  // too many open files
 };
 
-class OpenError : public testing::TestWithParam<OpenErrorCase> {};
+class OpenError : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(OpenError, IsReportedByCause)
 {
     sim::Machine& pc = fresh_pc();
-    pc.files["NEWS.TXT"].open_error = GetParam().error;
+    pc.files["NEWS.TXT"].open_error = GetParam().code;
     run_redirected("2,3,NEWS.TXT");
     expect_report(pc.stdout_text, GetParam().message, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, OpenError, testing::ValuesIn(open_errors));
 
-struct DiskFaultCase {
-    uint16_t fault;
-    std::string message;
-};
-
-const DiskFaultCase disk_faults[] = {
+const CodeCase disk_faults[] = {
     {dos::disk_fault::drive_not_ready, "Disk not ready"},
     {dos::disk_fault::unknown_media, "Disk-media error"},
     {dos::disk_fault::unknown_unit, "Device unavailable"},
@@ -106,12 +102,12 @@ const DiskFaultCase disk_faults[] = {
     {0x0C, "Device I/O error"},  // general failure
 };
 
-class DiskFault : public testing::TestWithParam<DiskFaultCase> {};
+class DiskFault : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(DiskFault, AtTheOpenIsReportedWithoutAPrompt)
 {
     sim::Machine& pc = fresh_pc();
-    pc.files["NEWS.TXT"].open_disk_fault = GetParam().fault;
+    pc.files["NEWS.TXT"].open_disk_fault = GetParam().code;
     run_redirected("2,3,NEWS.TXT");
     expect_report(pc.stdout_text, GetParam().message, 5);
     EXPECT_TRUE(pc.program_handlers_installed);
@@ -123,7 +119,7 @@ TEST_P(DiskFault, WhileReadingAfterTheRecoveryIsReportedInStep6)
     sim::File& f = pc.files["NEWS.TXT"];
     f.bytes = "LINE\r\n" + std::string(20000, 'x');
     f.read_fault_at = 10;
-    f.read_fault = GetParam().fault;
+    f.read_fault = GetParam().code;
     run_redirected("2,3,NEWS.TXT");
     expect_report(pc.stdout_text, GetParam().message, 6);
 }
