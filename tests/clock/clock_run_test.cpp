@@ -35,6 +35,14 @@ TEST_F(ClockRun, SetsTheShiftedLogTimeAndReportsTheClockBeforeAndAfter)
     EXPECT_EQ(pc.open_handles(), 0);
 }
 
+TEST_F(ClockRun, WritesOnAMonochromeAdapterAsOnAColourOne)
+{
+    pc.set_monochrome(true);
+    log("00 / (12:34:56)\r\n");
+    run("CALLER.LOG -02:00");
+    expect_screen({"Kalvoren v1.0", "", "Old time = 12:00:00", "New time = 10:34:56"}, bright_white_on_black);
+}
+
 TEST_F(ClockRun, ShiftPastMidnightSetsTheTimeOfDayOnly)
 {
     log("00 / (00:30:00)\r\n");
