@@ -1,5 +1,57 @@
 #include "relay/failure.h"
 
+#include "pc/dos.h"
+
+namespace {
+
+Failure failure_of_disk_fault(uint16_t fault)
+{
+    switch (fault) {
+    case dos::disk_fault::drive_not_ready: return Failure::disk_not_ready;
+    case dos::disk_fault::unknown_media: return Failure::disk_media_error;
+    case dos::disk_fault::unknown_unit: return Failure::device_unavailable;
+    case dos::disk_fault::sharing_violation:
+    case dos::disk_fault::lock_violation: return Failure::permission_denied;
+    default: return Failure::device_io_error;
+    }
+}
+
+bool is_sharing_error(uint16_t error)
+{
+    return error == dos::error::sharing_violation || error == dos::error::lock_violation;
+}
+
+Failure failure_of_open_error(uint16_t error)
+{
+    if (is_sharing_error(error)) return Failure::permission_denied;
+    switch (error) {
+    case dos::error::path_not_found: return Failure::path_not_found;
+    case dos::error::access_denied: return Failure::path_file_access_error;
+    case dos::error::invalid_drive: return Failure::device_unavailable;
+    default: return Failure::file_not_found;
+    }
+}
+
+Failure failure_of_read_error(uint16_t error)
+{
+    return is_sharing_error(error) ? Failure::permission_denied : Failure::path_file_access_error;
+}
+
+// A disk fault outweighs whatever DOS answered: before DOS 3.10 the
+// critical-error handler can only let the call pretend to succeed.
+Failure outcome_of(const dos::Result& result, Failure (*failure_of_error)(uint16_t))
+{
+    const uint16_t fault = dos::take_disk_fault();
+    if (fault != dos::disk_fault::none) return failure_of_disk_fault(fault);
+    return result.failed() ? failure_of_error(result.error) : Failure::none;
+}
+
+}  // namespace
+
+Failure failure_of_open(const dos::Result& result) { return outcome_of(result, failure_of_open_error); }
+
+Failure failure_of_read(const dos::Result& result) { return outcome_of(result, failure_of_read_error); }
+
 TextView message_of(Failure failure)
 {
     switch (failure) {

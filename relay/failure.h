@@ -1,4 +1,5 @@
 #pragma once
+#include "pc/dos.h"
 #include "pc/text.h"
 
 // The failures the relay reports, each with the message its error report carries.
@@ -20,3 +21,8 @@ enum class Failure : uint8_t {
 };
 
 TextView message_of(Failure failure);
+
+// What an open or a read of the file came to, by the DOS error or disk fault
+// behind it; Failure::none when it worked.
+Failure failure_of_open(const dos::Result& result);
+Failure failure_of_read(const dos::Result& result);
