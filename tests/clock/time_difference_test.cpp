@@ -228,14 +228,14 @@ protected:
 TEST_F(AgreesWithSinglePrecision, OnTimeShapedTexts)
 {
     for (int i = 0; i < 200000; ++i) compare(time_shaped(), time_shaped());
-    EXPECT_GT(compared, 50000);
+    EXPECT_GT(compared, 150000);
 }
 
 TEST_F(AgreesWithSinglePrecision, OnHoursOfManyDigits)
 {
     std::uniform_int_distribution<long> hours(-100000, 100000);
     for (int i = 0; i < 20000; ++i) compare(with_hours(hours(random)), random() % 2 ? time_shaped() : with_hours(hours(random)));
-    EXPECT_GT(compared, 5000);
+    EXPECT_GT(compared, 15000);
 }
 
 // Sums near 2^24 are where the reals start to round.
@@ -247,7 +247,7 @@ TEST_F(AgreesWithSinglePrecision, OnHoursNearTwoToTheTwentyFour)
             for (int old_sign : {1, -1})
                 for (int difference_sign : {1, -1})
                     compare(with_hours(old_sign * old_hours), with_hours(difference_sign * difference_hours));
-    EXPECT_GT(compared, 100);
+    EXPECT_GT(compared, 350);
 }
 
 }  // namespace
