@@ -5,6 +5,10 @@ The relay: DOSBox plays the host with a caller on line at COM2 (a loopback
 caller dialled in through the virtual modem). The host answers, runs
 SENDARO 2,3,NEWS.TXT, reads back the text screen and then greets the caller
 again. The demo prints what the caller received and what the console showed.
+
+The clock: KALVOREN CALLER.LOG +01:00 runs on a sample caller log under
+CLKSHIM, which stands in for a DOS clock that keeps what is set (DOSBox's
+does not); the demo prints the screen it leaves and the time it set.
 """
 
 import argparse
@@ -68,9 +72,30 @@ def relay_demo(dos_dir, work_dir):
     return call.marker_seen
 
 
-# The clock program's part of the demonstration (KALVOREN on a sample caller
-# log, and the screen it leaves) is added here with the clock program.
-DEMOS = [relay_demo]
+CLOCK_START = "07:08:09"
+CLOCK_TAIL = "CALLER.LOG +01:00"
+
+
+def clock_demo(dos_dir, work_dir):
+    box = dosbox.DosBox(dosbox.fresh_folder(work_dir, "clock"))
+    for program in ("CLKSHIM", "KALVOREN", "SCRDUMP"):
+        box.put(program + ".COM", dos_dir / f"{program}.COM")
+    log = dos_text(here / "CALLER.LOG")
+    box.put("CALLER.LOG", log)
+    print(f"\nclock: the machine's clock reads {CLOCK_START}; DOSBox runs KALVOREN {CLOCK_TAIL}")
+    result = box.run([f"CLKSHIM {CLOCK_START} KALVOREN.COM {CLOCK_TAIL} > CLOCK.TXT",
+                      "SCRDUMP > SCREEN.TXT"], 60)
+    if "SCREEN.TXT" not in result.files:
+        print(f"clock: KALVOREN did not run; see {result.folder}")
+        return False
+    show("The caller log", log.decode("cp437"))
+    show("What KALVOREN left on the screen", screen_text(result.files["SCREEN.TXT"]))
+    report = result.files.get("CLOCK.TXT", b"").decode("cp437")
+    show("What the clock was set to", report)
+    return report.startswith("set ")
+
+
+DEMOS = [relay_demo, clock_demo]
 
 
 def main():
