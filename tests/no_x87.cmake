@@ -1,4 +1,4 @@
-# Fails when any object of KALVOREN.COM holds an x87 instruction: the program
+# Fails when any object of a DOS program holds an x87 instruction: it
 # must run on a 386SX or 486SX without a coprocessor. Every x87 mnemonic
 # begins with "f" (fld, fadd, fwait ...), and no other one does.
 foreach(object IN LISTS OBJECTS)
