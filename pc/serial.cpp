@@ -2,31 +2,12 @@
 // it: line control and the divisor latch are never read or written.
 #include "pc/serial.h"
 
+#include "pc/com_ports.h"
 #include "pc/ports.h"
 #include "pc/receive.h"
 #include "pc/uart.h"
 
 namespace {
-
-struct ComPort {
-    uint16_t base;
-    uint8_t irq;
-    uint8_t vector;
-};
-
-constexpr ComPort com_ports[] = {
-    {0x3F8, 4, 0x0C},
-    {0x2F8, 3, 0x0B},
-    {0x3E8, 4, 0x0C},
-    {0x2E8, 3, 0x0B},
-};
-constexpr int16_t com_port_count = sizeof com_ports / sizeof com_ports[0];
-
-namespace pic {
-constexpr uint16_t command = 0x20;
-constexpr uint16_t mask = 0x21;
-constexpr uint8_t end_of_interrupt = 0x20;
-}  // namespace pic
 
 // What the open changed and the close puts back.
 struct OpenPort {
@@ -68,8 +49,9 @@ void set_carrier_check(int16_t on) { carrier_check = on != 0; }
 int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t)
 {
     close_serial_port();
-    if (port_number < 1 || port_number > com_port_count) return 0;
-    open_port.com = com_ports[port_number - 1];
+    const ComPort* com = com_port(port_number);
+    if (!com) return 0;
+    open_port.com = *com;
     open_port.taken = true;
     const uint8_t irq_bit = 1 << open_port.com.irq;
 

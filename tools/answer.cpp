@@ -27,15 +27,15 @@ uint16_t divisor_for(Word word)
 void program_main()
 {
     const char* tail = dos::command_tail();
-    const Port port = take_port(tail);
+    const ComPort* port = take_port(tail);
     uint16_t divisor = divisor_for(next_word(tail));
-    if (port.base == 0 || divisor == 0) finish("usage: ANSWER port [speed]", 1);
+    if (!port || divisor == 0) finish("usage: ANSWER port [speed]", 1);
 
-    set_format(port.base, divisor);
-    raise_dtr_and_rts(port.base);
-    if (!wait_for_text(port.base, "RING", ring_ticks)) finish("no RING", 2);
-    send_to_modem(port.base, "ATA\r");
-    if (!wait_for_text(port.base, "CONNECT", connect_ticks)) finish("no CONNECT", 3);
-    if (!wait_for_carrier(port.base, connect_ticks)) finish("no carrier", 4);
+    set_format(port->base, divisor);
+    raise_dtr_and_rts(port->base);
+    if (!wait_for_text(port->base, "RING", ring_ticks)) finish("no RING", 2);
+    send_to_modem(port->base, "ATA\r");
+    if (!wait_for_text(port->base, "CONNECT", connect_ticks)) finish("no CONNECT", 3);
+    if (!wait_for_carrier(port->base, connect_ticks)) finish("no carrier", 4);
     finish("on line", 0);
 }

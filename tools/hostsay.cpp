@@ -12,12 +12,12 @@ using namespace modem_line;
 void program_main()
 {
     const char* tail = dos::command_tail();
-    const Port port = take_port(tail);
+    const ComPort* port = take_port(tail);
     Word text = rest_of_tail(tail);
-    if (port.base == 0 || text.length == 0) finish("usage: HOSTSAY port text", 1);
+    if (!port || text.length == 0) finish("usage: HOSTSAY port text", 1);
 
-    bool sent = send_to_caller(port.base, text.chars, text.length) && send_to_caller(port.base, "\r\n", 2);
-    drain(port.base);
+    bool sent = send_to_caller(port->base, text.chars, text.length) && send_to_caller(port->base, "\r\n", 2);
+    drain(port->base);
     if (!sent) finish("no carrier", 2);
     finish("sent", 0);
 }

@@ -1,6 +1,7 @@
 #include "tools/modem_line.h"
 
 #include "pc/bios.h"
+#include "pc/com_ports.h"
 #include "pc/dos.h"
 #include "pc/ports.h"
 #include "pc/uart.h"
@@ -123,13 +124,10 @@ bool parse_number(Word word, uint32_t& value)
     return word.length > 0;
 }
 
-Port take_port(const char*& tail)
+const ComPort* take_port(const char*& tail)
 {
-    // The UART base addresses of COM1 to COM4.
-    static const uint16_t bases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
     uint32_t number = 0;
-    if (!parse_number(next_word(tail), number) || number < 1 || number > 4) return Port{0, 0};
-    return Port{uint16_t(number), bases[number - 1]};
+    return parse_number(next_word(tail), number) ? com_port(number) : nullptr;
 }
 
 void finish(const char* message, uint8_t status)

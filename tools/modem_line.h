@@ -1,6 +1,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "pc/com_ports.h"
+
 // The host's side of a modem line, for the DOS-side test helpers: they set up
 // and use the COM port the way a bulletin-board host does around the relay,
 // polling the UART (no interrupts) and timing every wait by the BIOS tick count.
@@ -35,12 +37,8 @@ Word rest_of_tail(const char* tail);
 // A decimal number; false when the word holds anything else or is empty.
 bool parse_number(Word word, uint32_t& value);
 
-// The port named by the tail's next word; base 0 when it names none.
-struct Port {
-    uint16_t number;
-    uint16_t base;
-};
-Port take_port(const char*& tail);
+// The port named by the tail's next word, or none.
+const ComPort* take_port(const char*& tail);
 
 // A line on standard output, then the end of the helper with that status.
 [[noreturn]] void finish(const char* message, uint8_t status);

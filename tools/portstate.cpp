@@ -6,17 +6,12 @@
 #include "pc/ports.h"
 #include "pc/program.h"
 #include "pc/text.h"
+#include "pc/uart.h"
 #include "tools/modem_line.h"
 
 using namespace modem_line;
 
 namespace {
-constexpr uint16_t interrupt_enable = 1;
-constexpr uint16_t modem_control = 4;
-constexpr uint16_t pic_mask = 0x21;
-// IRQ 4 (vector 0Ch) serves COM1 and COM3, IRQ 3 (vector 0Bh) COM2 and COM4.
-constexpr uint8_t vector_of_port(uint16_t port_number) { return port_number % 2 ? 0x0C : 0x0B; }
-
 Text<80> line;
 
 void append_hex(uint16_t value, uint16_t digits)
@@ -34,13 +29,13 @@ void append_field(const char* name, uint16_t value, uint16_t digits)
 void program_main()
 {
     const char* tail = dos::command_tail();
-    const Port port = take_port(tail);
-    if (port.base == 0) finish("usage: PORTSTAT port", 1);
+    const ComPort* port = take_port(tail);
+    if (!port) finish("usage: PORTSTAT port", 1);
 
-    FarPtr vector = get_vector(vector_of_port(port.number));
-    append_field("modem control ", in8(port.base + modem_control), 2);
-    append_field(", interrupt enable ", in8(port.base + interrupt_enable), 2);
-    append_field(", 8259 mask ", in8(pic_mask), 2);
+    FarPtr vector = get_vector(port->vector);
+    append_field("modem control ", in8(port->base + uart::modem_control), 2);
+    append_field(", interrupt enable ", in8(port->base + uart::interrupt_enable), 2);
+    append_field(", 8259 mask ", in8(pic::mask), 2);
     append_field(", vector ", vector.segment, 4);
     append_field(":", vector.offset, 4);
     line.append('\0');

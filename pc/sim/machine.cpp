@@ -3,18 +3,13 @@
 
 #include <stdexcept>
 
+#include "pc/com_ports.h"
+
 namespace sim {
 
 namespace {
 
-struct ComPort {
-    uint16_t base;
-    int irq;
-};
-constexpr ComPort com_ports[4] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
-
-constexpr uint16_t pic_command = 0x20, pic_data = 0x21;
-constexpr uint8_t non_specific_eoi = 0x20, specific_eoi = 0x60;
+constexpr uint8_t specific_eoi = 0x60;
 constexpr uint8_t first_irq_vector = 0x08;
 
 // As the host left each port: DTR and RTS up, 8N1 at 38400 bps, a caller on
@@ -100,8 +95,8 @@ void Machine::out8(uint16_t port, uint8_t value)
 uint8_t Machine::handler_in(uint16_t port)
 {
     if (Uart* uart = uart_at(port)) return uart->read(port - uart->base());
-    if (port == pic_data) return pic_mask;
-    if (port == pic_command) return pic_requests;
+    if (port == pic::mask) return pic_mask;
+    if (port == pic::command) return pic_requests;
     return 0xFF;  // nothing answers: the bus floats high
 }
 
@@ -109,15 +104,15 @@ void Machine::handler_out(uint16_t port, uint8_t value)
 {
     if (Uart* uart = uart_at(port))
         uart->write(port - uart->base(), value);
-    else if (port == pic_data)
+    else if (port == pic::mask)
         pic_mask = value;
-    else if (port == pic_command)
+    else if (port == pic::command)
         acknowledge(value);
 }
 
 void Machine::acknowledge(uint8_t command)
 {
-    if (command == non_specific_eoi) {
+    if (command == pic::end_of_interrupt) {
         pic_in_service &= pic_in_service - 1;  // the highest priority is the lowest bit
     } else if ((command & 0xF8) == specific_eoi) {
         pic_in_service &= ~(1 << (command & 7));
@@ -173,7 +168,7 @@ void Machine::call_handler(FarPtr address, int irq)
     // Some other program's handler (the BIOS's, say): it acknowledges the 8259
     // and leaves the UART alone.
     ++previous_handler_calls;
-    handler_out(pic_command, non_specific_eoi);
+    handler_out(pic::command, pic::end_of_interrupt);
 }
 
 // The model of the serial kit's handler: when its UART identifies nothing
@@ -195,8 +190,8 @@ void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
         if (id == uart::data_received) handler_received += static_cast<char>(record_in(uart::data));
         if (id == uart::modem_status_changed) record_in(uart::modem_status);
     }
-    handler_accesses.push_back({Access::out, pic_command, non_specific_eoi});
-    handler_out(pic_command, non_specific_eoi);
+    handler_accesses.push_back({Access::out, pic::command, pic::end_of_interrupt});
+    handler_out(pic::command, pic::end_of_interrupt);
 }
 
 FarPtr Machine::prepare_receive_handler(uint16_t uart_base, FarPtr previous)
