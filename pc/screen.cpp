@@ -24,24 +24,10 @@ constexpr uint8_t blank = ' ';
 uint8_t attribute;
 bool attribute_known;
 
-// The active page and its cursor, as the BIOS keeps them.
-struct Page {
-    uint16_t segment;
-    uint16_t start;
-    uint8_t number;
-    uint16_t columns;
-    uint16_t rows;
-    uint16_t row;
-    uint16_t column;
-
-    uint16_t offset_of(uint16_t at_row, uint16_t at_column) const
-    {
-        return start + 2 * (at_row * columns + at_column);
-    }
-};
-
 uint8_t read_bios8(uint16_t offset) { return far_read8(bios::data_segment, offset); }
 uint16_t read_bios16(uint16_t offset) { return far_read16(bios::data_segment, offset); }
+
+}  // namespace
 
 Page active_page()
 {
@@ -60,6 +46,8 @@ Page active_page()
     if (page.row >= page.rows) page.row = page.rows - 1;
     return page;
 }
+
+namespace {
 
 uint16_t blank_cell() { return blank | (attribute_known ? attribute : usual_attribute) << 8; }
 

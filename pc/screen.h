@@ -11,6 +11,23 @@ constexpr uint8_t blue = 1;
 constexpr uint8_t bright_white = 15;
 }  // namespace colour
 
+// The active page and its cursor, as the BIOS keeps them.
+struct Page {
+    uint16_t segment;  // of video memory: B000h monochrome, B800h colour
+    uint16_t start;    // offset of the page's first cell
+    uint8_t number;
+    uint16_t columns;
+    uint16_t rows;
+    uint16_t row;
+    uint16_t column;
+
+    uint16_t offset_of(uint16_t at_row, uint16_t at_column) const
+    {
+        return start + 2 * (at_row * columns + at_column);
+    }
+};
+Page active_page();
+
 // Later output uses these colours. Until they are set, output takes the
 // attribute found under the cursor when the first line is written.
 void set_colours(uint8_t foreground, uint8_t background);
