@@ -30,6 +30,15 @@ _start:
     test    $0x7000, %ax
     jz      .Lold_cpu
 
+    # The program segment prefix says where the memory DOS gave ends. With
+    # less than a whole segment the stack would run into the program's data
+    # (not every DOS lowers SP to fit a smaller block).
+    mov     0x02, %ax
+    mov     %cs, %bx
+    sub     %bx, %ax
+    cmp     $__paragraphs_needed, %ax
+    jb      .Lno_memory
+
     # A .COM starts in memory as the previous program left it.
     mov     $__bss_start, %di
     mov     $__bss_end, %cx
@@ -42,9 +51,15 @@ _start:
 
 .Lold_cpu:
     mov     $.Lold_cpu_message, %dx
+    jmp     .Lrefuse
+.Lno_memory:
+    mov     $.Lno_memory_message, %dx
+.Lrefuse:
     mov     $0x09, %ah
     int     $0x21
     int     $0x20
 
 .Lold_cpu_message:
     .ascii  "Requires a 386 or later\r\n$"
+.Lno_memory_message:
+    .ascii  "Not enough memory\r\n$"

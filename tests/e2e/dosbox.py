@@ -90,7 +90,7 @@ def fresh_folder(base, name):
 class DosBox:
     """One DOSBox run in its own folder: put files in, start, wait, read back."""
 
-    def __init__(self, folder, modem=None, cycles=DEFAULT_CYCLES):
+    def __init__(self, folder, modem=None, cycles=DEFAULT_CYCLES, upper_memory=True):
         self.folder = Path(folder)
         self.drive_c = self.folder / "c"
         self.home = self.folder / "home"
@@ -98,6 +98,7 @@ class DosBox:
         self.home.mkdir(exist_ok=True)
         self.modem = modem
         self.cycles = cycles
+        self.upper_memory = upper_memory
         self._process = None
 
     def put(self, name, content):
@@ -154,6 +155,7 @@ class DosBox:
             "[mixer]", "nosound=true",
             "[speaker]", "pcspeaker=false",
             "[serial]", *serial,
+            "[dos]", f"umb={'true' if self.upper_memory else 'false'}",
             "[autoexec]",
             f'mount c "{self.drive_c}"',
             "c:",
