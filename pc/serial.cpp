@@ -93,8 +93,9 @@ int16_t send_text(TextView text)
     return text.length;
 }
 
-// The UART stops interrupting first and the line is masked before the old
-// vector returns, so no interrupt of this port reaches a handler unprepared for it.
+// Our handler stays in place until the UART, the modem lines and the 8259
+// are as the host had them; an interrupt that the host's settings allow in
+// the meantime is still served here, as during the relay.
 void close_serial_port()
 {
     if (!open_port.taken) return;

@@ -3,11 +3,11 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/serial.h"
+#include "relay/relay.h"
 #include "relay/text_file.h"
 
 namespace {
 
-constexpr char line_end[] = "\r\n";
 constexpr uint32_t pause_ticks = 9;  // about half a second
 
 void write(TextView text) { dos::write_stdout(text.chars, text.length); }
@@ -34,12 +34,12 @@ void write_hex(uint16_t value)
 // takes the screen back; keys typed before the pause do not count.
 void wait_for_operator()
 {
-    write(line_end);
+    write(line_ending);
     write("Hit any key to return to system");
     const uint32_t start = bios::ticks();
     while (bios::ticks() - start < pause_ticks) {}
     dos::wait_for_fresh_key();
-    write(line_end);
+    write(line_ending);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void wait_for_operator()
 void report_error(Failure failure, uint8_t step_number)
 {
     const uint16_t location = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
-    write(line_end);
+    write(line_ending);
     write(message_of(failure));
     write(" in line ");
     write_decimal(step_number);
@@ -55,7 +55,7 @@ void report_error(Failure failure, uint8_t step_number)
     write_hex(dos::code_segment());
     write(":");
     write_hex(location);
-    write(line_end);
+    write(line_ending);
 
     close_serial_port();
     close_text_file();

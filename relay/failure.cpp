@@ -25,9 +25,11 @@ Failure failure_of_open_error(uint16_t error)
 {
     if (is_sharing_error(error)) return Failure::permission_denied;
     switch (error) {
-    case dos::error::path_not_found: return Failure::path_not_found;
+    // A drive that does not exist reaches DOS only in a path from its root
+    // ("Q:\X"): its root directory is then what is not there.
+    case dos::error::path_not_found:
+    case dos::error::invalid_drive: return Failure::path_not_found;
     case dos::error::access_denied: return Failure::path_file_access_error;
-    case dos::error::invalid_drive: return Failure::device_unavailable;
     default: return Failure::file_not_found;
     }
 }

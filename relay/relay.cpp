@@ -11,6 +11,9 @@ namespace {
 constexpr int16_t no_data_bits = 0, no_parity = 0, flow_control_none = 0;
 constexpr int32_t speed_as_host_set = 0;
 
+// A line and its CR LF are joined into one text, which holds 32,767
+// characters at most: the join, not the line storage, refuses longer ones.
+static_assert(LineText::capacity == 32767);
 LineText line_text;
 
 // Sends a line break, then each line of the open file with its line ending,

@@ -20,25 +20,26 @@ struct OpenFile {
 
 OpenFile file;
 
-bool is_bad_name_character(char c, uint16_t position)
+bool is_drive_letter(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool is_bad_name_character(TextView name, uint16_t position)
 {
+    const char c = name.chars[position - 1];
     if (static_cast<unsigned char>(c) < 32) return true;
     switch (c) {
-    case ':': return position != 2;  // only as the colon of a drive letter
+    case ':': return position != 2 || !is_drive_letter(name.chars[0]);  // only as a drive's colon
     case '"': case '+': case ',': case ';': case '<': case '=': case '>':
     case '[': case ']': case '|': case '*': case '?': return true;
     default: return false;
     }
 }
 
-bool is_drive_letter(char c) { return c >= 'A' && c <= 'Z'; }
-
 // DOS would answer these names with "not found", so they are told apart here.
 Failure check_name(TextView name)
 {
     if (name.length == 0) return Failure::bad_file_name_or_number;
     for (uint16_t i = 0; i < name.length; ++i)
-        if (is_bad_name_character(name.chars[i], i + 1)) return Failure::bad_file_name;
+        if (is_bad_name_character(name, i + 1)) return Failure::bad_file_name;
     const bool names_drive = name.length >= 2 && name.chars[1] == ':' && is_drive_letter(name.chars[0]);
     const bool rooted = name.length >= 3 && (name.chars[2] == '\\' || name.chars[2] == '/');
     if (names_drive && !rooted && !dos::drive_exists(name.chars[0])) return Failure::device_unavailable;
@@ -104,7 +105,8 @@ Failure open_text_file(TextView name)
     dos::Result result = dos::open_for_reading(path);
     failure = failure_of_open(result);
     if (failure != Failure::none) {
-        if (!result.failed()) dos::close(result.value);
+        // Before DOS 3.10 a disk fault can only be ignored, so a handle may come with it.
+        if (result.value != 0) dos::close(result.value);
         return failure;
     }
     file.open = true;
@@ -116,7 +118,7 @@ Failure open_text_file(TextView name)
 
 Failure test_end_of_file(bool& at_end)
 {
-    int byte;
+    int byte = -1;
     Failure failure = peek_byte(byte);
     at_end = byte < 0;
     return failure;

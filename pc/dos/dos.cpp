@@ -35,7 +35,8 @@ Result file_call(Registers& r)
 {
     critical_error_fault = disk_fault::none;
     bool carry = call(r);
-    if (critical_error_fault != disk_fault::none) return {0, error::critical_fail};
+    // What DOS gave back (a handle, say) stays the caller's to release.
+    if (critical_error_fault != disk_fault::none) return {carry ? uint16_t(0) : r.ax, error::critical_fail};
     if (carry) return {0, r.ax};
     return {r.ax, error::none};
 }

@@ -39,7 +39,8 @@ critical_error_may_fail:
 
 # Receive interrupt of the serial port (IRQ 3 or 4). The interrupt line may
 # be shared with another port: when this UART has nothing pending, the
-# interrupt is not ours and goes on to the previous handler untouched.
+# interrupt is not ours and goes on to the previous handler untouched (or,
+# should the vector have been empty before, is just acknowledged).
 # Otherwise every pending condition is cleared (received bytes are read and
 # dropped, line and modem status are read) until the UART reports none, and
 # the 8259 gets its end of interrupt.
@@ -76,12 +77,16 @@ receive_handler:
     in      %dx, %al
     test    $NO_INTERRUPT_PENDING, %al
     jz      .Lserve
+.Lacknowledge:
     mov     $0x20, %al                  # non-specific end of interrupt
     out     %al, $0x20
     pop     %dx
     pop     %ax
     iret
-.Lnot_ours:
+.Lnot_ours:                             # unless nothing was there before us
+    mov     %cs:receive_previous, %ax
+    or      %cs:receive_previous + 2, %ax
+    jz      .Lacknowledge
     pop     %dx
     pop     %ax
     ljmp    *%cs:receive_previous

@@ -173,7 +173,7 @@ void Machine::call_handler(FarPtr address, int irq)
 
 // The model of the serial kit's handler: when its UART identifies nothing
 // pending, the interrupt came from another chip on the line and goes on to
-// the previous handler. Otherwise it clears each cause the UART names, taking
+// the previous handler, or is acknowledged when there was none. Otherwise it clears each cause the UART names, taking
 // the received bytes, and acknowledges the 8259.
 void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
 {
@@ -184,7 +184,8 @@ void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
         return value;
     };
     uint8_t id = record_in(uart::interrupt_id);
-    if (id & uart::no_interrupt) return call_handler(handler.previous, irq);
+    const bool had_previous = !(handler.previous == FarPtr{0, 0});
+    if ((id & uart::no_interrupt) && had_previous) return call_handler(handler.previous, irq);
     for (; !(id & uart::no_interrupt); id = record_in(uart::interrupt_id)) {
         if (id == uart::line_status_changed) record_in(uart::line_status);
         if (id == uart::data_received) handler_received += static_cast<char>(record_in(uart::data));

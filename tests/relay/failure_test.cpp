@@ -44,6 +44,7 @@ const NameCase name_cases[] = {
     {"A[1]", "Bad file name"},
     {"A|B", "Bad file name"},
     {"A:B:C", "Bad file name"},
+    {"1:X", "Bad file name"},  // a colon only after a drive letter
     {"A\x01" "B", "Bad file name"},
     {"Q:NEWS.TXT", "Device unavailable"},
     {"Q:\\NEWS.TXT", "Path not found"},  // the open decides; this DOS says path not found
@@ -77,6 +78,7 @@ const CodeCase open_errors[] = {
     {dos::error::access_denied, "Path/File access error"},
     {dos::error::sharing_violation, "Permission denied"},
     {dos::error::lock_violation, "Permission denied"},
+    {dos::error::invalid_drive, "Path not found"},  // a rooted path on a missing drive
     {4, "File not found"},  // too many open files
 };
 

@@ -83,6 +83,16 @@ TEST_F(ReceiveTest, InterruptOfTheOtherPortOnTheLineGoesToThePreviousHandler)
     EXPECT_EQ(machine.pic_in_service, 0);
 }
 
+TEST_F(ReceiveTest, InterruptOfTheOtherPortIsAcknowledgedWhenNoHandlerWasThere)
+{
+    set_vector(irq4_vector, prepare_receive_handler(0x3F8, FarPtr{0, 0}));
+    out8(0x3EC, uart::out2);
+    out8(0x3E9, 0x01);
+    machine.com(3).receive('y');
+    EXPECT_EQ(machine.previous_handler_calls, 0);
+    EXPECT_EQ(machine.pic_in_service, 0);
+}
+
 TEST_F(ReceiveTest, LineWithAnotherHandlerCountsAsItsCall)
 {
     set_vector(irq4_vector, bios_handler);
