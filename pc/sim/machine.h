@@ -171,6 +171,7 @@ public:
     bool stdout_redirected = false;
     bool stdin_redirected = false;
     std::string stdout_text;  // what the program wrote to standard output, also shown on the console when not redirected
+    std::function<void(const std::string&)> on_stdout;  // called with each write to standard output
     std::string keys;         // keys waiting in the keyboard buffer
     bool key_wait_happened = false;
     std::vector<std::string> opened_names;  // every open, in order

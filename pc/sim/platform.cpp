@@ -123,6 +123,7 @@ bool dos::stdin_is_console() { return !pc().stdin_redirected; }
 void dos::write_stdout(const char* chars, uint16_t count)
 {
     pc().stdout_text.append(chars, count);
+    if (pc().on_stdout) pc().on_stdout(std::string(chars, count));
     if (!pc().stdout_redirected)
         for (uint16_t i = 0; i < count; ++i) pc().teletype(chars[i]);
 }

@@ -125,15 +125,50 @@ TEST(PortClaim, EachCharacterWaitsForCarrierAndTheTransmitter)
     EXPECT_EQ(sending[7], (Access{Access::out, com2, '\n'}));
 }
 
-TEST(PortClaim, HandlerIsInstalledWhileOpenAndChainsForeignInterrupts)
+struct PortCase {
+    int number;
+    uint8_t vector;
+    uint8_t irq_bit;
+};
+
+class EachPort : public testing::TestWithParam<PortCase> {};
+
+TEST_P(EachPort, IsClaimedWhileSendingAndGivenBackAfter)
+{
+    const PortCase& port = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.files["NEWS.TXT"].bytes = "A\r\n";
+    const FarPtr host_vector = pc.vectors[port.vector];
+    const uint8_t host_mask = pc.pic_mask;
+    bool claimed = true;
+    pc.on_send = [&] {
+        claimed = claimed && !(pc.vectors[port.vector] == host_vector) && !(pc.pic_mask & port.irq_bit) &&
+                  pc.com(port.number).ier == uart::received_data_interrupt &&
+                  (pc.com(port.number).mcr & uart::out2);
+    };
+    run_redirected(std::to_string(port.number) + ",4,NEWS.TXT");
+    EXPECT_EQ(line_of(port.number), "\r\nA\r\n");
+    EXPECT_TRUE(claimed);
+    EXPECT_EQ(pc.vectors[port.vector], host_vector);
+    EXPECT_EQ(pc.pic_mask, host_mask);
+    EXPECT_EQ(pc.com(port.number).ier, 0);
+    EXPECT_EQ(pc.com(port.number).mcr, uart::dtr | uart::rts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, EachPort,
+                         testing::Values(PortCase{1, 0x0C, 0x10}, PortCase{2, 0x0B, 0x08},
+                                         PortCase{3, 0x0C, 0x10}, PortCase{4, 0x0B, 0x08}));
+
+TEST(PortGivenBack, OnlyAfterTheReportIsWritten)
 {
     sim::Machine& pc = host_line();
-    pc.files["NEWS.TXT"].bytes = "A\r\n";
-    FarPtr during{};
-    pc.on_send = [&] { during = pc.vectors[com2_vector]; };
+    bool claimed_while_reporting = false;
+    pc.on_stdout = [&](const std::string& text) {
+        if (text == "File not found") claimed_while_reporting = !(pc.vectors[com2_vector] == FarPtr{0x1234, 0xF000});
+    };
     run_redirected("2,3,NEWS.TXT");
-    EXPECT_FALSE(during == (FarPtr{0x1234, 0xF000}));
-    EXPECT_FALSE(during == (FarPtr{0, 0}));
+    EXPECT_TRUE(claimed_while_reporting);
+    EXPECT_EQ(pc.vectors[com2_vector], (FarPtr{0x1234, 0xF000}));
 }
 
 class NoPort : public testing::TestWithParam<char> {};

@@ -26,6 +26,8 @@ const FileCase file_cases[] = {
     {"zero bytes vanish", std::string("A\0B\r\n\0", 7), "\r\nAB\r\n\r\n", "AB\r\n\r\n"},
     {"LF CR is text", "A\n\rB\r\nC", "\r\nA\n\rB\r\nC\r\n", "A\n\rB\r\nC\r\n"},
     {"a line feed starting a line", "A\r\n\nB\r\n", "\r\nA\r\n\nB\r\n", "A\r\n\nB\r\n"},
+    // The line feed does not follow the CR directly, so it begins the next line.
+    {"CR NUL LF", std::string("A\r\0\nB", 5), "\r\nA\r\n\nB\r\n", "A\r\n\nB\r\n"},
     {"8-bit characters", "\xB0\xB1\xFF\r\n", "\r\n\xB0\xB1\xFF\r\n", "\xB0\xB1\xFF\r\n"},
 };
 
@@ -81,6 +83,31 @@ TEST(Carrier, DropMidLineCutsThatLineAndSendsNoMore)
     EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
     EXPECT_EQ(line_of(2), "\r\nFIRST\r\nSEC");
     EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
+}
+
+TEST(Carrier, ComingBackLetsTheNextLineGoOutWhole)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.com(2).carrier_drops_after(2 + 7);  // after the line break and "FIRST" CR LF
+    pc.on_stdout = [&](const std::string& text) {
+        if (text == "SECOND") pc.com(2).set_carrier(true);
+    };
+    pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
+    run_redirected("2,3,NEWS.TXT");
+    EXPECT_EQ(line_of(2), "\r\nFIRST\r\nTHIRD\r\n");
+    EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
+}
+
+TEST(Carrier, DropWhileWaitingForTheTransmitterStopsTheLine)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.com(2).transmit_takes(3);           // each byte keeps the holding register busy a while
+    pc.com(2).carrier_drops_after(2 + 3);  // as "ABC" leaves the UART
+    pc.files["NEWS.TXT"].bytes = "ABCDEF\r\nGHI\r\n";
+    run_redirected("2,3,NEWS.TXT");
+    EXPECT_EQ(line_of(2), "\r\nABC");
+    EXPECT_EQ(pc.com(2).lost_bytes(), 0u);  // nothing was written before the register was free
+    EXPECT_EQ(pc.stdout_text, "ABCDEF\r\nGHI\r\n");
 }
 
 TEST(Console, WritesToTheScreenWhenOutputIsTheConsole)
