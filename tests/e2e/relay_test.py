@@ -44,7 +44,7 @@ def host_machine(context, port, files):
     """A DOSBox with COM2 on the modem, the host's helpers, SENDARO and the files."""
     box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
                         dosbox.Modem(COM, port))
-    for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY"):
+    for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY", "SCRDUMP"):
         box.put(program + ".COM", context.program(program))
     for name, content in files.items():
         box.put(name, content)
@@ -67,12 +67,15 @@ def expect_normal_end(result):
 
 
 def relay_session(context, files, tail, hang_up_after=None, redirect=True):
-    """Runs SENDARO with the given tail between the host's answer and its next text."""
+    """Runs SENDARO with the given tail between the host's answer and its next
+    text; with its console on the screen, the screen is then dumped to SCREEN.TXT."""
     with dosbox.reserved_port() as port:
         box = host_machine(context, port, files)
-        box.start([f"ANSWER {COM} > ANSWER.TXT",
+        box.start(["CLS",
+                   f"ANSWER {COM} > ANSWER.TXT",
                    "IF ERRORLEVEL 1 GOTO END",
                    *sendaro_run(tail, redirect),
+                   *([] if redirect else ["SCRDUMP > SCREEN.TXT"]),
                    f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
                    ":END"])
         caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE).start()
@@ -118,6 +121,16 @@ def host_reaches_the_caller_after_the_relay(context):
     expect(call.marker_seen, "the caller received the host's text after the relay")
     expect_equal(result.files.get("SAY.TXT"), b"sent\r\n", "the host still had carrier")
     expect_equal(call.data, on_line(NEWS_LINES) + HOST_LINE, "what the caller received")
+
+
+@test("relay.console_on_the_screen")
+def console_on_the_screen(context):
+    result, call = relay_session(context, {"NEWS.TXT": NEWS}, f"{COM},3,NEWS.TXT", redirect=False)
+    expect_equal(call.data, on_line(NEWS_LINES) + HOST_LINE, "what the caller received")
+    rows = result.files["SCREEN.TXT"].split(b"\r\n")
+    expect_equal(rows[:len(NEWS_LINES)], [line.rstrip(b" ") for line in NEWS_LINES],
+                 "the screen's first rows")
+    expect(not any(rows[len(NEWS_LINES):]), "blank rows below the file's lines")
 
 
 @test("relay.port_7_sends_nothing_and_shows_the_file")
