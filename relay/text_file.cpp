@@ -73,6 +73,9 @@ Failure peek_byte(int& byte)
 }
 
 constexpr char special_bytes[] = {carriage_return, line_feed, 0, end_of_file_mark};
+// Each scan looks this far at most, so that a file of line feeds alone is not
+// scanned to the block's end for a CR once for every line feed.
+constexpr uint16_t scan_window = 256;
 
 // Copies the ordinary bytes that stand next in the block straight into the
 // line; returns how many, or -1 when they do not fit. This is the relay's hot
@@ -81,7 +84,8 @@ constexpr char special_bytes[] = {carriage_return, line_feed, 0, end_of_file_mar
 int take_ordinary_bytes(LineText& line)
 {
     const char* const from = file.block + file.next;
-    uint16_t count = file.filled - file.next;
+    const uint16_t left = file.filled - file.next;
+    uint16_t count = left < scan_window ? left : scan_window;
     for (char special : special_bytes) {
         const void* hit = __builtin_memchr(from, special, count);
         if (hit) count = static_cast<uint16_t>(static_cast<const char*>(hit) - from);
