@@ -94,7 +94,14 @@ dos::Handle open_caller_log(const Word& name)
     if (name.length >= 2 && name.chars[1] == ':' && drive >= 'A' && drive <= 'Z' && !dos::drive_exists(drive))
         end_with_file_failure({0, dos::error::invalid_drive}, name);
     dos::Result opened = dos::open_for_reading(zero_terminated);
+    // Before DOS 3.10 a disk fault can only be ignored, so a handle may come with it.
+    if (opened.failed() && opened.value != 0) dos::close(opened.value);
     if (opened.failed()) end_with_file_failure(opened, name);
+    // A device is no log: NUL need not ever end, and CON would wait for the keyboard.
+    if (dos::is_device(opened.value)) {
+        dos::close(opened.value);
+        end_with_file_failure({0, dos::error::access_denied}, name);
+    }
     return opened.value;
 }
 

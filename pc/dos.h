@@ -41,6 +41,8 @@ using Handle = uint16_t;
 Result open_for_reading(const char* zero_terminated_name);
 Result read(Handle handle, char* buffer, uint16_t count);
 void close(Handle handle);
+// True when the handle is a character device (CON, NUL, AUX ...), not a file.
+bool is_device(Handle handle);
 
 // Disk faults. The critical-error handler never asks the user: it fails the DOS
 // call and records the fault, which the caller takes (and so clears) here.

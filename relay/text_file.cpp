@@ -113,6 +113,12 @@ Failure open_text_file(TextView name)
         if (result.value != 0) dos::close(result.value);
         return failure;
     }
+    // A device is no text file: NUL need not ever end, and CON would read
+    // the local keyboard.
+    if (dos::is_device(result.value)) {
+        dos::close(result.value);
+        return Failure::path_file_access_error;
+    }
     file.open = true;
     file.ended = false;
     file.handle = result.value;

@@ -45,12 +45,18 @@ constexpr uint16_t ioctl_is_device = 0x80;
 constexpr uint16_t ioctl_console_input = 0x01;
 constexpr uint16_t ioctl_console_output = 0x02;
 
+// The device information word of a handle, or 0 (a file) when DOS gives none.
+uint16_t device_information(Handle handle)
+{
+    Registers r{0x4400, handle};
+    return call(r) ? 0 : r.dx;
+}
+
 // True when the handle is the console device itself, not a file or another device.
 bool is_console(Handle handle, uint16_t console_bit)
 {
-    Registers r{0x4400, handle};
-    if (call(r)) return false;
-    return (r.dx & ioctl_is_device) && (r.dx & console_bit);
+    const uint16_t information = device_information(handle);
+    return (information & ioctl_is_device) && (information & console_bit);
 }
 
 }  // namespace
@@ -108,6 +114,8 @@ bool drive_exists(char letter)
     if (take_disk_fault() != disk_fault::none) return true;
     return r.ax != 0xFFFF;
 }
+
+bool is_device(Handle handle) { return device_information(handle) & ioctl_is_device; }
 
 bool stdout_is_console() { return is_console(1, ioctl_console_output); }
 

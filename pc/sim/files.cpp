@@ -91,6 +91,13 @@ dos::Result Machine::read(dos::Handle handle, char* buffer, uint16_t count)
 
 void Machine::close(dos::Handle handle) { handles.erase(handle); }
 
+bool Machine::is_device(dos::Handle handle)
+{
+    auto open_file = handles.find(handle);
+    const File* file = open_file == handles.end() ? nullptr : find_file(open_file->second.name);
+    return file && file->device;
+}
+
 // The tail lies in the program segment prefix at 81h, closed by a CR; past
 // it the 127 bytes hold what an earlier command line left there.
 char* Machine::place_command_tail()

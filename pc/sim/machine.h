@@ -98,6 +98,7 @@ struct File {
     uint16_t read_fault = dos::disk_fault::none;            // ...with this disk fault, or
     uint16_t read_error = 0;                                // ...with this DOS error
     bool read_fault_once = false;                           // the read fault strikes one time only
+    bool device = false;                                    // a character device (NUL, CON ...), not a file
 };
 
 // A change of the vector table, and whether interrupts could strike meanwhile.
@@ -180,6 +181,7 @@ public:
     dos::Result open(const char* name);
     dos::Result read(dos::Handle handle, char* buffer, uint16_t count);
     void close(dos::Handle handle);
+    bool is_device(dos::Handle handle);
 
     // Clock.
     dos::Time time{12, 0, 0, 0};

@@ -101,6 +101,7 @@ uint16_t dos::code_segment() { return pc().program_segment; }
 dos::Result dos::open_for_reading(const char* zero_terminated_name) { return pc().open(zero_terminated_name); }
 dos::Result dos::read(Handle handle, char* buffer, uint16_t count) { return pc().read(handle, buffer, count); }
 void dos::close(Handle handle) { pc().close(handle); }
+bool dos::is_device(Handle handle) { return pc().is_device(handle); }
 
 uint16_t dos::take_disk_fault()
 {

@@ -44,6 +44,7 @@ TEST_F(ClockRun, ALogThatCannotBeOpenedOrReadEndsTheRunBeforeTheReport)
              pc.files["CALLER.LOG"].read_fault = 10;  // a write fault, which no read should meet
          },
          "General failure - CALLER.LOG"},
+        {"NUL", [](sim::Machine& pc) { pc.files["NUL"].device = true; }, "Access denied - NUL"},
     };
     for (const FileFailure& c : cases) {
         pc.reset();

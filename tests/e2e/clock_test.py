@@ -88,6 +88,8 @@ UNSET_CASES = {
                        BRIGHT_WHITE_ON_BLACK, ["exit 0"]),
     "missing_log": ("NOLOG.TXT +01:00", None, ["File not found - NOLOG.TXT"], BLUE_ON_BLACK,
                     ["exit 1"]),
+    # A device never ends here (NUL) or waits for the keyboard (CON).
+    "device_as_log": ("NUL +01:00", None, ["Access denied - NUL"], BLUE_ON_BLACK, ["exit 1"]),
 }
 
 

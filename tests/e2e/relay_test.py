@@ -170,6 +170,8 @@ def report_pattern(message, step):
 
 REPORT_CASES = {
     "missing_file": (f"{COM},3,NOFILE.TXT", b"File not found", 5),
+    # NUL never ends here, and CON would read the local keyboard.
+    "device_as_file": (f"{COM},3,NUL", b"Path/File access error", 5),
     # A batch file passes "%%" on as one "%".
     "percent_as_port": ("%%,3,NEWS.TXT", b"Type mismatch", 4),
 }

@@ -156,6 +156,17 @@ TEST(Recovery, AReadFaultOnceRelaysAgainFromTheFirstLine)
     EXPECT_EQ(pc.stdout_text, "ONE\r\nONE\r\n" + second_line + "\nTWO\r\n");
 }
 
+TEST(Recovery, ADeviceNamedAsTheFileIsRefused)
+{
+    // NUL might never end and CON would read the local keyboard.
+    sim::Machine& pc = fresh_pc();
+    pc.files["CON"].device = true;
+    run_redirected("2,3,CON");
+    expect_report(pc.stdout_text, "Path/File access error", 5);
+    EXPECT_EQ(pc.open_handles(), 0);
+    EXPECT_EQ(line_of(2), "");
+}
+
 TEST(Recovery, ARefusedReadIsAnAccessError)
 {
     sim::Machine& pc = fresh_pc();
