@@ -135,7 +135,15 @@ void dos::wait_for_fresh_key()
     pc().key_wait_happened = true;
 }
 
-dos::Time dos::get_time() { return pc().time; }
+// Moves the clock on first, within the day, so that a test can tell each read apart.
+dos::Time dos::get_time()
+{
+    Time& t = pc().time;
+    const int seconds = (t.hours * 3600 + t.minutes * 60 + t.seconds + pc().seconds_per_read) % 86400;
+    t = {static_cast<uint8_t>(seconds / 3600), static_cast<uint8_t>(seconds / 60 % 60), static_cast<uint8_t>(seconds % 60),
+         t.hundredths};
+    return t;
+}
 
 // DOS refuses a time out of range as well as one the test refuses.
 bool dos::set_time(Time time)

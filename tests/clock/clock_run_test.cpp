@@ -35,6 +35,19 @@ TEST_F(ClockRun, SetsTheShiftedLogTimeAndReportsTheClockBeforeAndAfter)
     EXPECT_EQ(pc.open_handles(), 0);
 }
 
+// A clock that moves on with every read tells the reads apart: the log's
+// seconds are read during the scan, the old time after it, and the new time
+// is the clock read back, not the time that was set.
+TEST_F(ClockRun, ReadsTheClockForTheLogThenTheOldTimeThenTheNewTime)
+{
+    pc.time = {7, 8, 9, 0};
+    pc.seconds_per_read = 1;
+    log("00 / (12:34)\r\n");
+    run("CALLER.LOG +01:00");
+    EXPECT_EQ(times_set(), std::vector<std::string>{"13:34:10"});
+    expect_screen({"Kalvoren v1.0", "", "Old time = 07:08:11", "New time = 13:34:11"}, bright_white_on_black);
+}
+
 TEST_F(ClockRun, WritesOnAMonochromeAdapterAsOnAColourOne)
 {
     pc.set_monochrome(true);
@@ -84,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"eight characters", "00 / (12:34:56)\r\n", 0, "12:34:56"},
         LogCase{"five get the clock's seconds", "x 00 / y (12:34) z\r\n", 42, "12:34:42"},
         LogCase{"the later line wins", "00 / (01:01:01)\r\n00 / (02:02:02)\r\n", 0, "02:02:02"},
-        LogCase{"a later line at distance 7 changes nothing", "00 / (01:01:01)\r\n00 / (12:34:5)\r\n", 0, "01:01:01"},
+        LogCase{"a later line at distance 7 changes nothing", "00 / (01:01:01)\r\n00 / (12:34:)\r\n", 0, "01:01:01"},
+        LogCase{"a later line at distance 8 changes nothing", "00 / (01:01:01)\r\n00 / (12:34:5)\r\n", 0, "01:01:01"},
         LogCase{"no mark", "(12:34:56)\r\n", 0, nullptr},
         LogCase{"the mark may follow the time", "(12:34:56) 00 / \r\n", 0, "12:34:56"},
         LogCase{"only the first ( counts", "00 / (x) (12:34)\r\n", 0, nullptr},
