@@ -2,8 +2,8 @@
 #include "pc/dos.h"
 #include "pc/text.h"
 
-// The machine's time of day as a text hh:mm:ss. DOSBox's clock can show
-// hours above 99 after some days without midnight; they are written whole.
+// The machine's time of day as a text hh:mm:ss. A clock that has not passed
+// midnight for days can show hours above 99; they are written whole.
 using ClockText = Text<9>;
 ClockText clock_text(dos::Time time);
 

@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr uint16_t raw_tail_length = 127;
-using Word = Text<raw_tail_length>;
+using Word = Text<dos::command_tail_size>;
 
 // Word 1 names the caller log, word 2 is the difference as typed; a third
 // and later words are ignored.
@@ -25,7 +24,7 @@ constexpr TextView zero_seconds(zero_time.chars + 5, 3);  // ":00"
 
 struct Difference {
     Text<1> sign;
-    Text<raw_tail_length + 3> time;
+    Text<dos::command_tail_size + 3> time;
 };
 
 void write_line(TextView text) { screen::write_line(text.chars, text.length); }
@@ -38,10 +37,10 @@ void write_line(TextView label, TextView value)
     write_line(line);
 }
 
-[[noreturn]] void end_run(dos::Handle log, uint8_t status = 0)
+[[noreturn]] void end_run(dos::Handle log)
 {
     dos::close(log);
-    dos::end_program(status);
+    dos::end_program(0);
 }
 
 // The text typed after the program's name, up to DOS's closing CR. DOS
@@ -51,9 +50,9 @@ TextView command_tail()
 {
     const char* tail = dos::command_tail();
     uint16_t start = 0;
-    while (start < raw_tail_length && tail[start] == ' ') ++start;
+    while (start < dos::command_tail_size && tail[start] == ' ') ++start;
     uint16_t end = start;
-    while (end < raw_tail_length && tail[end] != '\r') ++end;
+    while (end < dos::command_tail_size && tail[end] != '\r') ++end;
     return TextView(tail + start, end - start);
 }
 
@@ -87,7 +86,7 @@ CommandWords split_command_line(TextView tail)
 // exist, so the drive is looked at first for a clearer message.
 dos::Handle open_caller_log(const Word& name)
 {
-    char zero_terminated[raw_tail_length + 1];
+    char zero_terminated[dos::command_tail_size + 1];
     for (uint16_t i = 0; i < name.length; ++i) zero_terminated[i] = name.chars[i];
     zero_terminated[name.length] = 0;
     char drive = name.chars[0] & ~0x20;  // upper case

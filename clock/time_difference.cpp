@@ -2,11 +2,11 @@
 
 #include <stdint.h>
 
-// The fields were once single-precision reals. Many 386SX and 486SX machines
+// The fields behave as single-precision reals. Many 386SX and 486SX machines
 // have no coprocessor, so they are kept here as whole tenths in 32 bits, and
 // every sum is rounded the way a single-precision real rounds it: whole
-// numbers then come out exactly as they did, also where a sum of two large
-// hours fields passes 2^24 and a real can no longer hold every whole number.
+// numbers then come out exactly as reals give them, also where a sum of two
+// large hours fields passes 2^24 and a real no longer holds every whole number.
 namespace {
 
 using Tenths = int32_t;

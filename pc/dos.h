@@ -10,8 +10,10 @@ struct Version {
 };
 Version version();
 
-// The raw command-line tail: the 127 bytes at offset 81h of the program segment prefix.
-// The length byte ahead of it is deliberately not offered.
+// The raw command-line tail: the command_tail_size bytes at offset 81h of
+// the program segment prefix, up to a CR. The length byte ahead of it is
+// deliberately not offered.
+constexpr uint16_t command_tail_size = 127;
 const char* command_tail();
 
 // The program's code segment, for reports that name a code location.

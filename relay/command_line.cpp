@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint16_t raw_tail_length = 127;
 constexpr uint16_t file_name_position = 5;
 
 // The credit lines are kept scrambled in the program image.
@@ -57,8 +56,8 @@ CommandText read_command_text()
     const char* tail = dos::command_tail();
     CommandText text;
     uint16_t i = 0;
-    while (i < raw_tail_length && tail[i] == ' ') ++i;
-    for (; i < raw_tail_length && tail[i] != '\r' && tail[i] != 0 && !text.full(); ++i) text.append(upper_case(tail[i]));
+    while (i < dos::command_tail_size && tail[i] == ' ') ++i;
+    for (; i < dos::command_tail_size && tail[i] != '\r' && tail[i] != 0 && !text.full(); ++i) text.append(upper_case(tail[i]));
     return text;
 }
 

@@ -20,7 +20,6 @@ uint16_t run_child(const char* path, const void* parameter_block);
 
 namespace {
 
-constexpr uint16_t raw_tail_length = 127;
 constexpr uint16_t recorded_sets = 8;
 constexpr uint8_t dos_services = 0x21;
 constexpr uint16_t paragraphs_of_own_segment = 0x1000;  // 64 KB
@@ -35,8 +34,8 @@ struct [[gnu::packed]] ParameterBlock {
 
 struct Command {
     dos::Time start;
-    char path[raw_tail_length + 1];
-    char tail[raw_tail_length + 1];  // a length byte, the text, CR
+    char path[dos::command_tail_size + 1];
+    char tail[dos::command_tail_size + 1];  // a length byte, the text, CR
 };
 
 uint16_t near_address(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
@@ -49,7 +48,7 @@ Command read_command()
 {
     const char* tail = dos::command_tail();
     uint16_t i = 0, end = 0;
-    while (end < raw_tail_length && tail[end] != '\r') ++end;
+    while (end < dos::command_tail_size && tail[end] != '\r') ++end;
     Command command{};
     while (i < end && tail[i] == ' ') ++i;
     if (end - i >= 8) command.start = {two_digits(tail + i), two_digits(tail + i + 3), two_digits(tail + i + 6), 0};
