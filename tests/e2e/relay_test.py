@@ -186,6 +186,26 @@ def error_report(context, case):
     expect_equal(call.data, HOST_LINE, "the caller received only the host's text")
 
 
+# A line too long for one text fails the first time and again after the
+# recovery, so the caller gets the lines before it twice.
+LONG_LINE_CASES = {
+    "joined_with_cr_lf_over_32767": (32766, b"Illegal function call"),
+    "over_the_line_storage": (40000, b"Out of string space"),
+}
+
+
+@test_table("relay.long_line", LONG_LINE_CASES)
+def long_line(context, case):
+    length, message = case
+    content = b"FIRST\r\n" + b"L" * length + b"\r\nLAST\r\n"
+    result, call = relay_session(context, {"LONG.TXT": content}, f"{COM},3,LONG.TXT")
+    expect_equal(call.data, on_line([b"FIRST"]) * 2 + HOST_LINE, "what the caller received")
+    out = result.files["OUT.TXT"]
+    expect(out.startswith(console([b"FIRST", b"FIRST"])) and
+           report_pattern(message, 6).fullmatch(out[len(console([b"FIRST", b"FIRST"])):]),
+           f"the lines before, twice, then the report for {message!r} at step 6, got {out!r}")
+
+
 USAGE_TAILS = {"empty": "", "no_comma_at_4": "1,4", "first_comma_at_3": "10,4,X"}
 
 
