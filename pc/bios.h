@@ -5,6 +5,17 @@
 namespace bios {
 // The video BIOS keeps its state (mode, columns, cursor) in the data area at 0040h.
 constexpr uint16_t data_segment = 0x40;
+namespace data {
+constexpr uint16_t video_mode = 0x49, columns = 0x4A, page_size = 0x4C, page_offset = 0x4E,
+                   cursors = 0x50,  // a word for each page: column, then row
+                   cursor_shape = 0x60, active_page = 0x62, crtc_port = 0x63,
+                   rows_less_one = 0x84,  // EGA and later; older BIOSes leave it 0
+                   character_height = 0x85;
+}  // namespace data
+
+// Text modes and where their screens lie.
+constexpr uint8_t colour_mode = 3, monochrome_mode = 7;
+constexpr uint16_t colour_segment = 0xB800, monochrome_segment = 0xB000;
 void set_cursor(uint8_t page, uint8_t row, uint8_t column);
 // Scrolls the active page up one row from the top left to the given corner;
 // the new bottom row is blank in the attribute.

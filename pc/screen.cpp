@@ -10,13 +10,8 @@ namespace screen {
 
 namespace {
 
-namespace bios_data {
-constexpr uint16_t video_mode = 0x49, columns = 0x4A, page_offset = 0x4E, cursors = 0x50, active_page = 0x62,
-                   rows_less_one = 0x84;
-}  // namespace bios_data
+namespace bios_data = bios::data;
 
-constexpr uint8_t monochrome_mode = 7;
-constexpr uint16_t monochrome_segment = 0xB000, colour_segment = 0xB800;
 constexpr uint16_t usual_columns = 80, usual_rows = 25;
 constexpr uint8_t usual_attribute = 0x07;  // light grey on black
 constexpr uint8_t blank = ' ';
@@ -32,7 +27,8 @@ uint16_t read_bios16(uint16_t offset) { return far_read16(bios::data_segment, of
 Page active_page()
 {
     Page page;
-    page.segment = read_bios8(bios_data::video_mode) == monochrome_mode ? monochrome_segment : colour_segment;
+    page.segment = read_bios8(bios_data::video_mode) == bios::monochrome_mode ? bios::monochrome_segment
+                                                                              : bios::colour_segment;
     page.columns = read_bios16(bios_data::columns);
     if (page.columns == 0) page.columns = usual_columns;  // a zero would never let a line end
     // BIOSes older than the EGA leave the row count at zero.
