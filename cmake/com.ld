@@ -20,8 +20,9 @@ SECTIONS
         . = ALIGN(2);
         __bss_end = .;
     }
-    /* The stack lives above everything else, up to the end of the segment;
-       start-up refuses to run when DOS gave too little memory for it. */
+    /* The stack lives above everything else, up to the end of the segment or
+       of a smaller block; start-up refuses to run when DOS gave too little
+       memory for the image, its data and 4 KB of stack. */
     __stack_floor = . + 0x1000;
     __paragraphs_needed = (__stack_floor + 15) / 16;
     ASSERT(__stack_floor <= 0xFFFE, "the program and its stack do not fit in one segment")

@@ -30,14 +30,23 @@ _start:
     test    $0x7000, %ax
     jz      .Lold_cpu
 
-    # The program segment prefix says where the memory DOS gave ends. With
-    # less than a whole segment the stack would run into the program's data
-    # (not every DOS lowers SP to fit a smaller block).
+    # The program segment prefix says where the memory DOS gave ends. The
+    # image, its data and a 4 KB stack must fit below that end, and the
+    # stack starts there: not every DOS lowers SP to a block smaller than a
+    # segment (DOSBox leaves it at FFFEh).
     mov     0x02, %ax
     mov     %cs, %bx
     sub     %bx, %ax
     cmp     $__paragraphs_needed, %ax
     jb      .Lno_memory
+    cmp     $0x1000, %ax
+    jae     .Lwhole_segment
+    shl     $4, %ax
+    sub     $2, %ax
+    cli
+    mov     %ax, %sp
+    sti
+.Lwhole_segment:
 
     # A .COM starts in memory as the previous program left it.
     mov     $__bss_start, %di

@@ -1,6 +1,7 @@
 """What both programs do before their main procedure, in DOSBox: they refuse
 a DOS older than 2.10, and a memory block too small for their data and
-stack, with a message and without doing anything else."""
+stack, with a message and without doing anything else; in a block smaller
+than a segment but large enough they run with their stack at its top."""
 
 import sys
 
@@ -12,13 +13,15 @@ RUN_TIMEOUT = 60
 PROGRAMS = {"sendaro": ("SENDARO", "1,4,NEWS.TXT"), "kalvoren": ("KALVOREN", "CALLER.LOG +01:00")}
 
 
-def run_refused(context, program, batch_lines):
+def run_program(context, program, batch_lines, files=None):
     """Runs the batch lines, in which {program} stands for the program and its
     tail; returns what they wrote to OUT.TXT."""
     name, tail = program
     # Without upper memory, LOADFIX leaves the program only what it did not take.
     box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name), upper_memory=False)
     box.put(name + ".COM", context.program(name))
+    for file_name, content in (files or {}).items():
+        box.put(file_name, content)
     result = box.run([line.format(program=f"{name}.COM {tail}") for line in batch_lines], RUN_TIMEOUT)
     expect(not result.timed_out, "DOSBox did not end in time")
     return result.files.get("OUT.TXT", b"")
@@ -26,16 +29,36 @@ def run_refused(context, program, batch_lines):
 
 @test_table("startup.refuses_dos_before_2_10", PROGRAMS)
 def refuses_old_dos(context, program):
-    out = run_refused(context, program, ["VER SET 2 0", "{program} > OUT.TXT"])
+    out = run_program(context, program, ["VER SET 2 0", "{program} > OUT.TXT"])
     expect_equal(out, b"Requires DOS 2.10 or later\r\n", "what the program wrote")
 
 
 @test_table("startup.refuses_too_little_memory", PROGRAMS)
 def refuses_little_memory(context, program):
     # About 12 KB are left of the conventional memory.
-    out = run_refused(context, program, ["LOADFIX -620 {program} > OUT.TXT"])
+    out = run_program(context, program, ["LOADFIX -620 {program} > OUT.TXT"])
     expect_equal(out, b"620 kb allocated.\r\nNot enough memory\r\n620 kb freed.\r\n",
                  "what the program wrote between LOADFIX's lines")
+
+
+# LOADFIX hands its tail on twice over. That leaves SENDARO's usage display
+# (a tail of blanks) and KALVOREN, which ignores a third word.
+@test_table("startup.runs_in_a_block_smaller_than_a_segment.sendaro", {"usage_display": None})
+def sendaro_in_small_block(context, _):
+    # About 57 KB are left: enough for SENDARO, less than a segment.
+    out = run_program(context, ("SENDARO", ""), ["LOADFIX -575 {program} > OUT.TXT"])
+    expect(out.endswith(b"\r\n\r\nSyntax error. Usage: SENDARO port,irq,filename\r\n575 kb freed.\r\n"),
+           f"the usage display between LOADFIX's lines: {out!r}")
+
+
+@test_table("startup.runs_in_a_block_smaller_than_a_segment.kalvoren", {"report": None})
+def kalvoren_in_small_block(context, _):
+    out = run_program(context, PROGRAMS["kalvoren"], ["LOADFIX -610 {program}", "SCRDUMP > OUT.TXT"],
+                      {"CALLER.LOG": "00 / (12:34:56)\r\n", "SCRDUMP.COM": context.program("SCRDUMP")})
+    lines = out.split(b"\r\n")
+    expect_equal(lines[:2], [b"Kalvoren v1.0", b""], "the report's first lines on the screen")
+    expect(lines[2].startswith(b"Old time = ") and lines[3].startswith(b"New time = "),
+           f"the old and the new time: {lines[2:4]!r}")
 
 
 if __name__ == "__main__":
