@@ -14,7 +14,7 @@ struct Message {
 constexpr Message dos_errors[] = {
     {dos::error::file_not_found, "File not found"},
     {dos::error::path_not_found, "Path not found"},
-    {4, "Too many open files"},
+    {dos::error::too_many_open_files, "Too many open files"},
     {dos::error::access_denied, "Access denied"},
     {dos::error::invalid_handle, "Invalid handle"},
     {dos::error::invalid_drive, "Invalid drive"},

@@ -24,6 +24,7 @@ namespace error {
 constexpr uint16_t none = 0;
 constexpr uint16_t file_not_found = 2;
 constexpr uint16_t path_not_found = 3;
+constexpr uint16_t too_many_open_files = 4;
 constexpr uint16_t access_denied = 5;
 constexpr uint16_t invalid_handle = 6;
 constexpr uint16_t invalid_drive = 15;

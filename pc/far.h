@@ -4,7 +4,6 @@
 // Memory outside the program's own segment: the BIOS data area and the text screen.
 uint8_t far_read8(uint16_t segment, uint16_t offset);
 uint16_t far_read16(uint16_t segment, uint16_t offset);
-void far_write16(uint16_t segment, uint16_t offset, uint16_t value);
 // Writes count words of one value from offset on.
 void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
 // Writes count character cells: each character with the same attribute byte.

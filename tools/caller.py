@@ -49,7 +49,7 @@ class Call:
                     break
         if len(chunks) < 2:
             return 0.0
-        first_time, first = chunks[0]
+        first_time, _ = chunks[0]
         elapsed = chunks[-1][0] - first_time
         later_bytes = sum(len(chunk) for _, chunk in chunks[1:])
         return later_bytes / elapsed if elapsed > 0 else 0.0

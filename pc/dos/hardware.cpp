@@ -90,18 +90,6 @@ uint16_t far_read16(uint16_t segment, uint16_t offset)
     return value;
 }
 
-void far_write16(uint16_t segment, uint16_t offset, uint16_t value)
-{
-    asm volatile(
-        "pushw %%es\n\t"
-        "mov %%cx, %%es\n\t"
-        "movw %%ax, %%es:(%%bx)\n\t"
-        "popw %%es"
-        :
-        : "c"(segment), "b"(offset), "a"(value)
-        : "memory");
-}
-
 void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count)
 {
     asm volatile(

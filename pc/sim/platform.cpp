@@ -58,12 +58,6 @@ uint16_t far_read16(uint16_t segment, uint16_t offset)
     return far_byte(segment, offset) | far_byte(segment, offset + 1) << 8;
 }
 
-void far_write16(uint16_t segment, uint16_t offset, uint16_t value)
-{
-    ++pc().far_calls;
-    far_set16(segment, offset, value);
-}
-
 void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count)
 {
     ++pc().far_calls;
@@ -82,8 +76,9 @@ void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint1
 void bios::set_cursor(uint8_t page, uint8_t row, uint8_t column)
 {
     ++pc().cursor_updates;
-    pc().bios_data(0x50 + 2 * page) = column;
-    pc().bios_data(0x51 + 2 * page) = row;
+    const uint16_t cursor = bios::data::cursors + 2 * page;
+    pc().bios_data(cursor) = column;
+    pc().bios_data(cursor + 1) = row;
 }
 
 void bios::scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute)

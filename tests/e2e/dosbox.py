@@ -12,6 +12,7 @@ import fcntl
 import os
 import random
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -75,7 +76,6 @@ class Modem:
 class Result:
     folder: Path            # the folder that was drive C:
     files: dict             # upper-case DOS name -> bytes, for every file left there
-    log: str                # DOSBox's own output
     timed_out: bool
 
 
@@ -118,7 +118,7 @@ class DosBox:
         config.write_text(self._config())
         environment = dict(os.environ, HOME=str(self.home),
                            SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        self._log = open(self.folder / "dosbox.log", "w+")
+        self._log = open(self.folder / "dosbox.log", "w")
         self._process = subprocess.Popen(
             ["dosbox", "-noconsole", "-conf", str(config)],
             cwd=self.folder, env=environment, stdin=subprocess.DEVNULL,
@@ -131,14 +131,12 @@ class DosBox:
             self._process.wait(timeout)
         except subprocess.TimeoutExpired:
             timed_out = True
-            os.killpg(self._process.pid, 9)
+            os.killpg(self._process.pid, signal.SIGKILL)
             self._process.wait()
-        self._log.seek(0)
-        log = self._log.read()
         self._log.close()
         files = {path.name.upper(): path.read_bytes()
                  for path in self.drive_c.iterdir() if path.is_file()}
-        return Result(self.folder, files, log, timed_out)
+        return Result(self.folder, files, timed_out)
 
     def run(self, batch_lines, timeout):
         self.start(batch_lines)

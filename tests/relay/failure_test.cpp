@@ -79,7 +79,7 @@ const CodeCase open_errors[] = {
     {dos::error::sharing_violation, "Permission denied"},
     {dos::error::lock_violation, "Permission denied"},
     {dos::error::invalid_drive, "Path not found"},  // a rooted path on a missing drive
-    {4, "File not found"},  // too many open files
+    {dos::error::too_many_open_files, "File not found"},
 };
 
 class OpenError : public testing::TestWithParam<CodeCase> {};
@@ -223,6 +223,7 @@ TEST(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
         set_tail("2,3,MISSING");
         EXPECT_EQ(sim::run(start_program), 0);
         EXPECT_EQ(pc.key_wait_happened, c.waits);
+        EXPECT_EQ(pc.keys.empty(), c.waits);  // the keys typed before were thrown away
         const std::string tail = "\r\nHit any key to return to system\r\n";
         const std::string& out = pc.stdout_text;
         EXPECT_EQ(out.size() >= tail.size() && out.compare(out.size() - tail.size(), tail.size(), tail) == 0,
