@@ -17,7 +17,7 @@ constexpr uint8_t first_irq_vector = 0x08;
 void power_on(Uart& uart)
 {
     uart.mcr = uart::dtr | uart::rts;
-    uart.lcr = 0x03;
+    uart.lcr = uart::eight_none_one;
     uart.set_divisor(3);
     uart.msr = uart::cts | uart::dsr | uart::carrier;
 }

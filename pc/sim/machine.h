@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/ports.h"
 #include "pc/uart.h"
@@ -66,7 +67,8 @@ public:
     uint16_t base() const { return base_; }
 
     // Registers as fields.
-    uint8_t rbr = 0, thr = 0, ier = 0, lcr = 0x03, mcr = 0, lsr = 0x60, msr = 0, scr = 0, dll = 1, dlm = 0;
+    uint8_t rbr = 0, thr = 0, ier = 0, lcr = uart::eight_none_one, mcr = 0,
+            lsr = uart::holding_empty | uart::transmitter_empty, msr = 0, scr = 0, dll = 1, dlm = 0;
 
 private:
     friend class Machine;
@@ -136,7 +138,7 @@ public:
     std::vector<Access> handler_accesses;  // those the model of the receive handler made
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x100000);
     uint8_t& byte_at(uint16_t segment, uint16_t offset) { return memory[(segment * 16u + offset) & 0xFFFFF]; }
-    uint8_t& bios_data(uint16_t offset) { return byte_at(0x40, offset); }
+    uint8_t& bios_data(uint16_t offset) { return byte_at(bios::data_segment, offset); }
     size_t far_calls = 0;  // calls of the far.h functions, to show how the screen code writes
 
     // The 8259 samples each line and interrupts the CPU for a rising edge on
@@ -215,7 +217,9 @@ private:
     void handler_out(uint16_t port, uint8_t value);
     uint16_t video_segment() const;
     int screen_rows() const;
+    uint8_t bios_byte(uint16_t offset) const;
     uint16_t bios_word(uint16_t offset) const;
+    uint16_t cursor_offset() const;
     size_t cell_address(int row, int column) const;
 
     Uart uarts_[4];

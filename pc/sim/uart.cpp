@@ -5,6 +5,11 @@ namespace sim {
 
 using namespace uart;
 
+namespace {
+constexpr uint8_t all_interrupts =
+    received_data_interrupt | holding_empty_interrupt | line_status_interrupt | modem_status_interrupt;
+}  // namespace
+
 uint8_t Uart::read(uint8_t offset)
 {
     switch (offset & 7) {
@@ -27,12 +32,12 @@ uint8_t Uart::read(uint8_t offset)
     case line_status: {
         if (transmit_reads_left_ > 0 && --transmit_reads_left_ == 0) finish_transmit();
         const uint8_t value = lsr;
-        lsr &= ~0x1E;  // overrun, parity, framing and break clear once read
+        lsr &= ~line_errors;  // the errors clear once read
         return value;
     }
     case modem_status: {
         const uint8_t value = msr;
-        msr &= 0xF0;  // the deltas clear once read
+        msr &= ~modem_deltas;  // the deltas clear once read
         return value;
     }
     default:
@@ -55,8 +60,9 @@ void Uart::write(uint8_t offset, uint8_t value)
             break;
         }
         // Enabling the holding-register interrupt while it is empty raises it at once.
-        if ((value & 0x02) && !(ier & 0x02) && (lsr & holding_empty)) holding_empty_interrupt_ = true;
-        ier = value & 0x0F;
+        if ((value & holding_empty_interrupt) && !(ier & holding_empty_interrupt) && (lsr & holding_empty))
+            holding_empty_interrupt_ = true;
+        ier = value & all_interrupts;  // the upper four bits read as zero
         break;
     case interrupt_id:
         break;  // no FIFO on an 8250 or 16450
@@ -64,7 +70,7 @@ void Uart::write(uint8_t offset, uint8_t value)
         lcr = value;
         break;
     case modem_control:
-        mcr = value & 0x1F;
+        mcr = value & 0x1F;  // the four outputs and loopback; the upper three bits read as zero
         break;
     case line_status:
     case modem_status:
@@ -78,10 +84,10 @@ void Uart::write(uint8_t offset, uint8_t value)
 // empty, modem status.
 uint8_t Uart::identify() const
 {
-    if ((ier & 0x04) && (lsr & 0x1E)) return line_status_changed;
-    if ((ier & 0x01) && (lsr & data_ready)) return data_received;
-    if ((ier & 0x02) && holding_empty_interrupt_) return holding_register_empty;
-    if ((ier & 0x08) && (msr & 0x0F)) return modem_status_changed;
+    if ((ier & line_status_interrupt) && (lsr & line_errors)) return line_status_changed;
+    if ((ier & received_data_interrupt) && (lsr & data_ready)) return data_received;
+    if ((ier & holding_empty_interrupt) && holding_empty_interrupt_) return holding_register_empty;
+    if ((ier & modem_status_interrupt) && (msr & modem_deltas)) return modem_status_changed;
     return no_interrupt;
 }
 
@@ -115,14 +121,14 @@ void Uart::finish_transmit()
 
 void Uart::set_modem_lines(uint8_t lines)
 {
-    const uint8_t old_lines = msr & 0xF0;
-    const uint8_t change = (lines & 0xF0) ^ old_lines;
-    uint8_t deltas = msr & 0x0F;
+    const uint8_t old_lines = msr & modem_lines;
+    const uint8_t change = (lines & modem_lines) ^ old_lines;
+    uint8_t deltas = msr & modem_deltas;
     if (change & cts) deltas |= delta_cts;
     if (change & dsr) deltas |= delta_dsr;
     if ((change & ring) && (old_lines & ring)) deltas |= ring_ended;
     if (change & carrier) deltas |= delta_carrier;
-    msr = (lines & 0xF0) | deltas;
+    msr = (lines & modem_lines) | deltas;
     changed();
 }
 

@@ -7,22 +7,13 @@ namespace sim {
 
 namespace {
 
-namespace bda {
-constexpr uint16_t video_mode = 0x49, columns = 0x4A, page_size = 0x4C, page_offset = 0x4E, cursors = 0x50,
-                   cursor_shape = 0x60, active_page = 0x62, crtc_port = 0x63, rows_less_one = 0x84,
-                   character_height = 0x85;
-}
-constexpr uint8_t colour_mode = 3, monochrome_mode = 7;
-constexpr uint16_t colour_segment = 0xB800, monochrome_segment = 0xB000;
 constexpr uint16_t blank_cell = 0x0720;  // a blank in light grey on black
 
 }  // namespace
 
-uint16_t Machine::bios_word(uint16_t offset) const
-{
-    const size_t at = 0x400 + offset;
-    return memory[at] | memory[at + 1] << 8;
-}
+uint8_t Machine::bios_byte(uint16_t offset) const { return memory[bios::data_segment * 16u + offset]; }
+
+uint16_t Machine::bios_word(uint16_t offset) const { return bios_byte(offset) | bios_byte(offset + 1) << 8; }
 
 static void set_bios_word(Machine& machine, uint16_t offset, uint16_t value)
 {
@@ -32,57 +23,57 @@ static void set_bios_word(Machine& machine, uint16_t offset, uint16_t value)
 
 uint16_t Machine::video_segment() const
 {
-    return memory[0x400 + bda::video_mode] == monochrome_mode ? monochrome_segment : colour_segment;
+    return bios_byte(bios::data::video_mode) == bios::monochrome_mode ? bios::monochrome_segment : bios::colour_segment;
 }
 
 // Sets the mode as the video BIOS does: the adapter's memory blanked, the
 // cursor of every page at the top left.
 void Machine::set_monochrome(bool mono)
 {
-    bios_data(bda::video_mode) = mono ? monochrome_mode : colour_mode;
-    set_bios_word(*this, bda::crtc_port, mono ? 0x3B4 : 0x3D4);
-    set_bios_word(*this, bda::cursor_shape, mono ? 0x0B0C : 0x0607);
-    bios_data(bda::character_height) = mono ? 14 : 16;
+    bios_data(bios::data::video_mode) = mono ? bios::monochrome_mode : bios::colour_mode;
+    set_bios_word(*this, bios::data::crtc_port, mono ? 0x3B4 : 0x3D4);
+    set_bios_word(*this, bios::data::cursor_shape, mono ? 0x0B0C : 0x0607);
+    bios_data(bios::data::character_height) = mono ? 14 : 16;
     const size_t start = video_segment() * 16u, size = mono ? 0x1000 : 0x8000;
     for (size_t at = start; at < start + size; at += 2) {
         memory[at] = blank_cell & 0xFF;
         memory[at + 1] = blank_cell >> 8;
     }
-    for (int page = 0; page < 8; ++page) set_bios_word(*this, bda::cursors + 2 * page, 0);
+    for (int page = 0; page < 8; ++page) set_bios_word(*this, bios::data::cursors + 2 * page, 0);
     set_active_page(0);
 }
 
 // Rows 0 leaves the count at zero, as BIOSes older than the EGA do (they mean 25).
 void Machine::set_rows(int rows)
 {
-    bios_data(bda::rows_less_one) = static_cast<uint8_t>(rows > 0 ? rows - 1 : 0);
-    set_columns(bios_word(bda::columns));
+    bios_data(bios::data::rows_less_one) = static_cast<uint8_t>(rows > 0 ? rows - 1 : 0);
+    set_columns(bios_word(bios::data::columns));
 }
 
 // The BIOS rounds a page up to whole kilobytes (80x25 takes 4096 bytes).
 void Machine::set_columns(int columns)
 {
-    set_bios_word(*this, bda::columns, static_cast<uint16_t>(columns));
-    const int rows = bios_data(bda::rows_less_one) ? bios_data(bda::rows_less_one) + 1 : 25;
-    set_bios_word(*this, bda::page_size, static_cast<uint16_t>((columns * rows * 2 + 0x3FF) & ~0x3FF));
+    set_bios_word(*this, bios::data::columns, static_cast<uint16_t>(columns));
+    const int bytes = columns * screen_rows() * 2;
+    set_bios_word(*this, bios::data::page_size, static_cast<uint16_t>((bytes + 0x3FF) & ~0x3FF));
 }
 
 void Machine::set_active_page(int page)
 {
-    bios_data(bda::active_page) = static_cast<uint8_t>(page);
-    set_bios_word(*this, bda::page_offset, static_cast<uint16_t>(page * bios_word(bda::page_size)));
+    bios_data(bios::data::active_page) = static_cast<uint8_t>(page);
+    set_bios_word(*this, bios::data::page_offset, static_cast<uint16_t>(page * bios_word(bios::data::page_size)));
 }
 
 size_t Machine::cell_address(int row, int column) const
 {
-    const int columns = bios_word(bda::columns);
-    return video_segment() * 16u + bios_word(bda::page_offset) + 2u * (row * columns + column);
+    const int columns = bios_word(bios::data::columns);
+    return video_segment() * 16u + bios_word(bios::data::page_offset) + 2u * (row * columns + column);
 }
 
 std::string Machine::screen_row(int row) const
 {
     std::string text;
-    for (int column = 0; column < bios_word(bda::columns); ++column)
+    for (int column = 0; column < bios_word(bios::data::columns); ++column)
         text += static_cast<char>(memory[cell_address(row, column)]);
     return text;
 }
@@ -90,21 +81,21 @@ std::string Machine::screen_row(int row) const
 std::string Machine::screen_attributes(int row) const
 {
     std::string attributes;
-    for (int column = 0; column < bios_word(bda::columns); ++column)
+    for (int column = 0; column < bios_word(bios::data::columns); ++column)
         attributes += static_cast<char>(memory[cell_address(row, column) + 1]);
     return attributes;
 }
 
-int Machine::cursor_row() const { return bios_word(bda::cursors + 2 * memory[0x400 + bda::active_page]) >> 8; }
+// The BIOS keeps a cursor for each page: the active page's is the one shown.
+uint16_t Machine::cursor_offset() const { return bios::data::cursors + 2 * bios_byte(bios::data::active_page); }
 
-int Machine::cursor_column() const
-{
-    return bios_word(bda::cursors + 2 * memory[0x400 + bda::active_page]) & 0xFF;
-}
+int Machine::cursor_row() const { return bios_word(cursor_offset()) >> 8; }
+
+int Machine::cursor_column() const { return bios_word(cursor_offset()) & 0xFF; }
 
 int Machine::screen_rows() const
 {
-    const int rows_less_one = memory[0x400 + bda::rows_less_one];
+    const int rows_less_one = bios_byte(bios::data::rows_less_one);
     return rows_less_one ? rows_less_one + 1 : 25;
 }
 
@@ -126,7 +117,7 @@ void Machine::scroll_up(int rows, int columns, uint8_t attribute)
 
 void Machine::teletype(char c)
 {
-    const int columns = bios_word(bda::columns), rows = screen_rows();
+    const int columns = bios_word(bios::data::columns), rows = screen_rows();
     int row = cursor_row(), column = cursor_column();
     auto line_feed = [&] {
         if (row + 1 < rows) {
@@ -163,7 +154,7 @@ void Machine::teletype(char c)
 
 void Machine::set_cursor(int row, int column)
 {
-    set_bios_word(*this, bda::cursors + 2 * bios_data(bda::active_page), static_cast<uint16_t>(row << 8 | column));
+    set_bios_word(*this, cursor_offset(), static_cast<uint16_t>(row << 8 | column));
 }
 
 }  // namespace sim

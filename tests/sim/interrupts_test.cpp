@@ -21,7 +21,7 @@ protected:
         set_vector(irq4_vector, prepare_receive_handler(0x3F8, bios_handler));
         out8(0x3FC, in8(0x3FC) | uart::out2);
         out8(0x21, in8(0x21) & ~irq4_bit);
-        out8(0x3F9, 0x01);
+        out8(0x3F9, uart::received_data_interrupt);
         machine.accesses.clear();
     }
     FarPtr bios_handler;
@@ -76,7 +76,7 @@ TEST_F(ReceiveTest, OutTwoLowKeepsTheChipOffTheLine)
 TEST_F(ReceiveTest, InterruptOfTheOtherPortOnTheLineGoesToThePreviousHandler)
 {
     out8(0x3EC, uart::out2);
-    out8(0x3E9, 0x01);
+    out8(0x3E9, uart::received_data_interrupt);
     machine.com(3).receive('y');
     EXPECT_EQ(machine.previous_handler_calls, 1);
     EXPECT_EQ(machine.handler_received, "");
@@ -87,7 +87,7 @@ TEST_F(ReceiveTest, InterruptOfTheOtherPortIsAcknowledgedWhenNoHandlerWasThere)
 {
     set_vector(irq4_vector, prepare_receive_handler(0x3F8, FarPtr{0, 0}));
     out8(0x3EC, uart::out2);
-    out8(0x3E9, 0x01);
+    out8(0x3E9, uart::received_data_interrupt);
     machine.com(3).receive('y');
     EXPECT_EQ(machine.previous_handler_calls, 0);
     EXPECT_EQ(machine.pic_in_service, 0);

@@ -39,7 +39,8 @@ TEST_P(ScreenLayoutTest, LineGoesToTheActivePageAtTheCursor)
     write("Hello");
 
     EXPECT_EQ(machine.screen_row(2), blanks(5) + "Hello" + blanks(layout.columns - 10));
-    const unsigned page_start = machine.bios_data(0x4E) | machine.bios_data(0x4F) << 8;
+    const uint16_t page_offset = bios::data::page_offset;
+    const unsigned page_start = machine.bios_data(page_offset) | machine.bios_data(page_offset + 1) << 8;
     EXPECT_EQ(page_start, layout.page * ((layout.columns * layout.rows_seen * 2 + 0x3FFu) & ~0x3FFu));
     EXPECT_EQ(machine.memory[layout.segment * 16u + page_start + 2 * (2 * layout.columns + 5)], 'H');
     EXPECT_EQ(machine.cursor_row(), 3);

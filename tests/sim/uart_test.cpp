@@ -34,14 +34,14 @@ TEST_F(UartTest, EveryPortStartsAsTheHostLeftIt)
 
 TEST_F(UartTest, DivisorLatchStandsBehindOffsetsZeroAndOne)
 {
-    set(uart::interrupt_enable, 0x01);
-    set(uart::line_control, 0x83);
+    set(uart::interrupt_enable, uart::received_data_interrupt);
+    set(uart::line_control, uart::divisor_latch_access | uart::eight_none_one);
     EXPECT_EQ(reg(uart::data), 3);
     EXPECT_EQ(reg(uart::interrupt_enable), 0);
     set(uart::data, 0x0C);
-    set(uart::interrupt_enable, 0x01);
+    set(uart::interrupt_enable, 0x01);  // the divisor's high byte while the latch is open
     EXPECT_EQ(reg(uart::line_control), 0x83);
-    set(uart::line_control, 0x03);
+    set(uart::line_control, uart::eight_none_one);
 
     EXPECT_EQ(chip.divisor(), 0x010C);
     EXPECT_EQ(reg(uart::interrupt_enable), 0x01);  // the enable register kept its value
@@ -73,7 +73,7 @@ TEST_F(UartTest, CarrierComesBackWithItsDelta)
 
 TEST_F(UartTest, ReceivedByteIsReadyUntilRead)
 {
-    set(uart::interrupt_enable, 0x01);
+    set(uart::interrupt_enable, uart::received_data_interrupt);
     chip.receive('x');
     EXPECT_EQ(reg(uart::line_status), 0x61);
     EXPECT_EQ(reg(uart::interrupt_id), 0x04);
@@ -92,7 +92,7 @@ TEST_F(UartTest, SecondUnreadByteOverrunsTheFirst)
 
 TEST_F(UartTest, HoldingRegisterInterruptClearsWhenIdentified)
 {
-    set(uart::interrupt_enable, 0x02);
+    set(uart::interrupt_enable, uart::holding_empty_interrupt);
     EXPECT_EQ(reg(uart::interrupt_id), 0x02);  // enabled while empty: raised at once
     EXPECT_EQ(reg(uart::interrupt_id), uart::no_interrupt);
     set(uart::data, 'A');
@@ -101,7 +101,7 @@ TEST_F(UartTest, HoldingRegisterInterruptClearsWhenIdentified)
 
 TEST_F(UartTest, ReceivedDataOutranksModemStatus)
 {
-    set(uart::interrupt_enable, 0x09);
+    set(uart::interrupt_enable, uart::received_data_interrupt | uart::modem_status_interrupt);
     chip.set_carrier(false);
     chip.receive('x');
     EXPECT_EQ(reg(uart::interrupt_id), 0x04);
