@@ -90,21 +90,6 @@ constexpr char line_ends[] = {'\r', '\n'};
 
 bool is_line_end(char c) { return c == line_ends[0] || c == line_ends[1]; }
 
-// How many characters before the next line end, looking this far at most:
-// in a log of LF line ends the scan for a CR would otherwise run to the
-// block's end for every line.
-constexpr uint16_t scan_window = 256;
-
-uint16_t run_length(const char* from, uint16_t left)
-{
-    uint16_t count = left < scan_window ? left : scan_window;
-    for (char line_end : line_ends) {
-        const void* hit = __builtin_memchr(from, line_end, count);
-        if (hit) count = static_cast<uint16_t>(static_cast<const char*>(hit) - from);
-    }
-    return count;
-}
-
 }  // namespace
 
 dos::Result scan_caller_log(dos::Handle log, LogTime& log_time)
@@ -115,7 +100,7 @@ dos::Result scan_caller_log(dos::Handle log, LogTime& log_time)
         if (read.failed()) return read;
         if (read.value == 0) break;
         for (uint16_t i = 0; i < read.value;) {
-            const uint16_t run = run_length(block + i, read.value - i);
+            const uint16_t run = span_before(block + i, read.value - i, line_ends);
             line.take(block + i, run);
             i += run;
             if (i == read.value || !is_line_end(block[i])) continue;

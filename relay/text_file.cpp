@@ -73,23 +73,13 @@ Failure peek_byte(int& byte)
 }
 
 constexpr char special_bytes[] = {carriage_return, line_feed, 0, end_of_file_mark};
-// Each scan looks this far at most, so that a file of line feeds alone is not
-// scanned to the block's end for a CR once for every line feed.
-constexpr uint16_t scan_window = 256;
 
 // Copies the ordinary bytes that stand next in the block straight into the
-// line; returns how many, or -1 when they do not fit. This is the relay's hot
-// path, and one string scan for each special byte is cheaper than a test of
-// every byte against all four.
+// line, the relay's hot path; returns how many, or -1 when they do not fit.
 int take_ordinary_bytes(LineText& line)
 {
     const char* const from = file.block + file.next;
-    const uint16_t left = file.filled - file.next;
-    uint16_t count = left < scan_window ? left : scan_window;
-    for (char special : special_bytes) {
-        const void* hit = __builtin_memchr(from, special, count);
-        if (hit) count = static_cast<uint16_t>(static_cast<const char*>(hit) - from);
-    }
+    const uint16_t count = span_before(from, file.filled - file.next, special_bytes);
     const bool fits = line.append(from, count);
     file.next += count;
     return fits ? count : -1;

@@ -29,7 +29,7 @@ void* memset(void* to, int value, size_t count)
     return to;
 }
 
-// A scan for one byte value, which the relay's line reader does per line.
+// A scan for one byte value: the string scans of both programs' readers.
 void* memchr(const void* in, int value, size_t count)
 {
     if (count == 0) return nullptr;
