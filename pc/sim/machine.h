@@ -61,7 +61,6 @@ public:
         dlm = value >> 8;
     }
     uint16_t divisor() const { return dll | dlm << 8; }
-    bool carrier_up() const { return msr & uart::carrier; }
     const std::string& transmitted() const { return transmitted_; }
     size_t lost_bytes() const { return lost_bytes_; }  // written while the holding register was full
     uint16_t base() const { return base_; }
@@ -103,13 +102,6 @@ struct File {
     bool device = false;                                    // a character device (NUL, CON ...), not a file
 };
 
-// A change of the vector table, and whether interrupts could strike meanwhile.
-struct VectorWrite {
-    uint8_t number;
-    FarPtr handler;
-    bool interrupts_enabled;
-};
-
 // The receive handler the serial kit prepared, and what its model took in.
 struct ReceiveHandler {
     FarPtr address;
@@ -132,8 +124,7 @@ public:
     uint8_t pic_in_service = 0;  // in-service register
     bool interrupts_enabled = true;
     std::vector<FarPtr> vectors = std::vector<FarPtr>(256);
-    std::vector<VectorWrite> vector_writes;  // every set_vector the program made
-    std::function<void()> on_send;           // called as each byte goes out of any UART
+    std::function<void()> on_send;         // called as each byte goes out of any UART
     std::vector<Access> accesses;          // every in8/out8 the program made
     std::vector<Access> handler_accesses;  // those the model of the receive handler made
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x100000);

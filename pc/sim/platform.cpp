@@ -23,11 +23,7 @@ void enable_interrupts()
 }
 
 FarPtr get_vector(uint8_t number) { return pc().vectors[number]; }
-void set_vector(uint8_t number, FarPtr handler)
-{
-    pc().vectors[number] = handler;
-    pc().vector_writes.push_back({number, handler, pc().interrupts_enabled});
-}
+void set_vector(uint8_t number, FarPtr handler) { pc().vectors[number] = handler; }
 
 // receive.h
 
