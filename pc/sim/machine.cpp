@@ -173,8 +173,9 @@ void Machine::call_handler(FarPtr address, int irq)
 
 // The model of the serial kit's handler: when its UART identifies nothing
 // pending, the interrupt came from another chip on the line and goes on to
-// the previous handler, or is acknowledged when there was none. Otherwise it clears each cause the UART names, taking
-// the received bytes, and acknowledges the 8259.
+// the previous handler, or is acknowledged when there was none. Otherwise it
+// clears each cause the UART names, taking the received bytes, and
+// acknowledges the 8259.
 void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
 {
     auto record_in = [&](uint8_t offset) {

@@ -2,8 +2,9 @@
 // The simulated PC that the host build runs the programs against. It models
 // what the programs touch: four 8250 UARTs, the 8259, the vector table, the
 // BIOS data area and text screen, DOS files, console, clock and keyboard.
-// Every test starts from reset(); time moves only when a test moves it (the
-// BIOS tick count alone steps on each read, so that waits end).
+// Every test starts from reset(); time moves only when a test moves it or
+// the program reads it: the BIOS tick count steps on each read, so that waits
+// end, and the DOS clock moves on by seconds_per_read (0 unless a test sets it).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -102,7 +103,8 @@ struct File {
     bool device = false;                                    // a character device (NUL, CON ...), not a file
 };
 
-// The receive handler the serial kit prepared, and what its model took in.
+// A receive handler the serial kit prepared: where it lies, the UART it serves
+// and the handler it chains to (Machine::handler_received has what it took in).
 struct ReceiveHandler {
     FarPtr address;
     uint16_t uart_base;
@@ -154,6 +156,9 @@ public:
     void set_cursor(int row, int column);
     int cursor_updates = 0;  // calls of bios::set_cursor
     void teletype(char c);   // a character of standard output on the console, as DOS shows it
+    // Scrolls rows x columns from the top left of the active page up one row;
+    // the new bottom row is blank in the attribute.
+    void scroll_up(int rows, int columns, uint8_t attribute);
 
     // DOS.
     uint16_t program_segment = 0x0E52;
@@ -185,10 +190,6 @@ public:
 
     // Break and critical-error handlers.
     bool program_handlers_installed = false;
-
-    // Scrolls rows x columns from the top left of the active page up one row;
-    // the new bottom row is blank in the attribute.
-    void scroll_up(int rows, int columns, uint8_t attribute);
 
 private:
     struct OpenFile {

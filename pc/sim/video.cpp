@@ -99,10 +99,6 @@ int Machine::screen_rows() const
     return rows_less_one ? rows_less_one + 1 : 25;
 }
 
-// DOS's console driver writes through the BIOS teletype: control characters
-// move the cursor, tabs go to the next multiple of eight, the rest keep the
-// attribute of their cell. The row that scrolls in takes the attribute under
-// the cursor.
 void Machine::scroll_up(int rows, int columns, uint8_t attribute)
 {
     for (int row = 0; row + 1 < rows; ++row)
@@ -115,6 +111,10 @@ void Machine::scroll_up(int rows, int columns, uint8_t attribute)
     }
 }
 
+// DOS's console driver writes through the BIOS teletype: control characters
+// move the cursor, tabs go to the next multiple of eight, the rest keep the
+// attribute of their cell. The row that scrolls in takes the attribute under
+// the cursor.
 void Machine::teletype(char c)
 {
     const int columns = bios_word(bios::data::columns), rows = screen_rows();
