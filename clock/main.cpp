@@ -5,6 +5,7 @@
 #include "clock/failure.h"
 #include "clock/time_difference.h"
 #include "pc/dos.h"
+#include "pc/files.h"
 #include "pc/program.h"
 #include "pc/screen.h"
 
@@ -92,15 +93,8 @@ dos::Handle open_caller_log(const Word& name)
     char drive = name.chars[0] & ~0x20;  // upper case
     if (name.length >= 2 && name.chars[1] == ':' && drive >= 'A' && drive <= 'Z' && !dos::drive_exists(drive))
         end_with_file_failure({0, dos::error::invalid_drive}, name);
-    dos::Result opened = dos::open_for_reading(zero_terminated);
-    // Before DOS 3.10 a disk fault can only be ignored, so a handle may come with it.
-    if (opened.failed() && opened.value != 0) dos::close(opened.value);
+    dos::Result opened = open_file_for_reading(zero_terminated);
     if (opened.failed()) end_with_file_failure(opened, name);
-    // A device is no log: NUL need not ever end, and CON would wait for the keyboard.
-    if (dos::is_device(opened.value)) {
-        dos::close(opened.value);
-        end_with_file_failure({0, dos::error::access_denied}, name);
-    }
     return opened.value;
 }
 

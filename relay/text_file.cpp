@@ -1,6 +1,7 @@
 #include "relay/text_file.h"
 
 #include "pc/dos.h"
+#include "pc/files.h"
 
 namespace {
 
@@ -96,19 +97,9 @@ Failure open_text_file(TextView name)
     for (uint16_t i = 0; i < name.length; ++i) path[i] = name.chars[i];
     path[name.length] = 0;
 
-    dos::Result result = dos::open_for_reading(path);
+    dos::Result result = open_file_for_reading(path);
     failure = failure_of_open(result);
-    if (failure != Failure::none) {
-        // Before DOS 3.10 a disk fault can only be ignored, so a handle may come with it.
-        if (result.value != 0) dos::close(result.value);
-        return failure;
-    }
-    // A device is no text file: NUL need not ever end, and CON would read
-    // the local keyboard.
-    if (dos::is_device(result.value)) {
-        dos::close(result.value);
-        return Failure::path_file_access_error;
-    }
+    if (failure != Failure::none) return failure;
     file.open = true;
     file.ended = false;
     file.handle = result.value;
