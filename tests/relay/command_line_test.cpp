@@ -97,7 +97,7 @@ TEST(CommandTail, EndsAtZeroByteAndIgnoresTheLengthByte)
 {
     sim::Machine& pc = fresh_pc();
     pc.files["AB"].bytes = "";
-    pc.command_tail = std::string("1,4,AB\0CD\r", 10);
+    pc.command_tail = std::string("1,4,AB\0CD", 9);
     sim::pc().stdout_redirected = true;
     sim::run(start_program);
     ASSERT_EQ(pc.opened_names.size(), 1u);

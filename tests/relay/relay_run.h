@@ -13,7 +13,7 @@ inline sim::Machine& fresh_pc()
     return sim::pc();
 }
 
-inline void set_tail(const std::string& tail) { sim::pc().command_tail = tail + "\r"; }
+inline void set_tail(const std::string& tail) { sim::pc().command_tail = tail; }
 
 // Runs the program with output redirected, as a host's batch file would.
 inline int run_redirected(const std::string& tail)
