@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint16_t file_name_position = 5;
 
 // The credit lines are kept scrambled in the program image.
 constexpr char credit_key = 0x5A;

@@ -1,11 +1,14 @@
 #pragma once
 #include <stdint.h>
 
+#include "pc/dos.h"
 #include "pc/text.h"
 
-// The command line "port,irq,filename", e.g. 2,3,NEWS.TXT.
-using CommandText = Text<126>;
-using FileName = Text<122>;
+// The command line "port,irq,filename", e.g. 2,3,NEWS.TXT: the tail up to
+// its closing CR, and the file name from position 5 on.
+using CommandText = Text<dos::command_tail_size - 1>;
+constexpr uint16_t file_name_position = 5;
+using FileName = Text<CommandText::capacity - (file_name_position - 1)>;
 
 struct CommandFields {
     int16_t port_number;
