@@ -23,25 +23,35 @@ TEST_F(DosTest, CommandTailEndsInCrWithAnEarlierLineLeftBehindIt)
 
 struct OpenCase {
     const char* name;
+    const char* file_name;  // NEWS.TXT as opened: DOS ignores the case
     void (*prepare)(sim::Machine&);
-    uint16_t first, second;  // DOS errors of two opens in a row (0: opened)
+    uint16_t first, second;  // DOS errors of two opens in a row (none: opened)
     uint16_t fault;          // the disk fault kept by the first
 };
 
+using namespace dos::error;
+using dos::disk_fault::drive_not_ready, dos::disk_fault::unknown_media;
+constexpr uint16_t no_fault = dos::disk_fault::none;
+
 const OpenCase open_cases[] = {
-    {"present", [](sim::Machine&) {}, 0, 0, dos::disk_fault::none},
-    {"missing", [](sim::Machine& m) { m.files.erase("NEWS.TXT"); }, 2, 2, dos::disk_fault::none},
-    {"missing_drive",
+    {"present", "news.txt", [](sim::Machine&) {}, none, none, no_fault},
+    {"missing", "news.txt", [](sim::Machine& m) { m.files.erase("NEWS.TXT"); }, file_not_found, file_not_found,
+     no_fault},
+    {"missing_drive", "Q:NEWS.TXT",
      [](sim::Machine& m) {
          m.files.erase("NEWS.TXT");
          m.missing_drives.push_back('Q');
      },
-     3, 3, dos::disk_fault::none},
-    {"refused", [](sim::Machine& m) { m.files["NEWS.TXT"].open_error = 5; }, 5, 5, dos::disk_fault::none},
-    {"refused_once", [](sim::Machine& m) { m.files["NEWS.TXT"].open_error_once = 32; }, 32, 0,
-     dos::disk_fault::none},
-    {"disk_fault", [](sim::Machine& m) { m.files["NEWS.TXT"].open_disk_fault = 2; }, 83, 83, 2},
-    {"disk_fault_once", [](sim::Machine& m) { m.files["NEWS.TXT"].open_disk_fault_once = 7; }, 83, 0, 7},
+     path_not_found, path_not_found, no_fault},
+    {"refused", "news.txt", [](sim::Machine& m) { m.files["NEWS.TXT"].open_error = access_denied; }, access_denied,
+     access_denied, no_fault},
+    {"refused_once", "news.txt", [](sim::Machine& m) { m.files["NEWS.TXT"].open_error_once = sharing_violation; },
+     sharing_violation, none, no_fault},
+    {"disk_fault", "news.txt", [](sim::Machine& m) { m.files["NEWS.TXT"].open_disk_fault = drive_not_ready; },
+     critical_fail, critical_fail, drive_not_ready},
+    {"disk_fault_once", "news.txt",
+     [](sim::Machine& m) { m.files["NEWS.TXT"].open_disk_fault_once = unknown_media; }, critical_fail, none,
+     unknown_media},
 };
 
 class OpenTest : public FreshPc, public ::testing::WithParamInterface<OpenCase> {};
@@ -51,13 +61,12 @@ TEST_P(OpenTest, OpenMeetsTheInjectedFault)
     const OpenCase& c = GetParam();
     machine.files["NEWS.TXT"].bytes = "x";
     c.prepare(machine);
-    const char* name = c.first == 3 ? "Q:NEWS.TXT" : "news.txt";
-    const dos::Result first = dos::open_for_reading(name);
+    const dos::Result first = dos::open_for_reading(c.file_name);
     EXPECT_EQ(first.error, c.first);
     EXPECT_EQ(dos::take_disk_fault(), c.fault);
-    EXPECT_EQ(dos::take_disk_fault(), dos::disk_fault::none);  // taking it clears it
-    EXPECT_EQ(dos::open_for_reading(name).error, c.second);
-    EXPECT_EQ(machine.opened_names, (std::vector<std::string>{name, name}));
+    EXPECT_EQ(dos::take_disk_fault(), no_fault);  // taking it clears it
+    EXPECT_EQ(dos::open_for_reading(c.file_name).error, c.second);
+    EXPECT_EQ(machine.opened_names, (std::vector<std::string>{c.file_name, c.file_name}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OpenTest, ::testing::ValuesIn(open_cases),
