@@ -1,6 +1,8 @@
 // The 8250 model, reached through the ports as a program reaches it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pc/ports.h"
 #include "tests/sim/fresh_pc.h"
 
@@ -21,6 +23,7 @@ TEST_F(UartTest, EveryPortStartsAsTheHostLeftIt)
 {
     const uint16_t bases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
     for (int number = 1; number <= 4; ++number) {
+        SCOPED_TRACE("COM" + std::to_string(number));
         const uint16_t base = bases[number - 1];
         EXPECT_EQ(machine.com(number).base(), base);
         EXPECT_EQ(in8(base + uart::modem_control), uart::dtr | uart::rts);
