@@ -1,4 +1,5 @@
 // KALVOREN run from start-up on a freshly reset simulated PC.
+#include "tests/case_name.h"
 #include "clock_run.h"
 
 namespace {
@@ -118,11 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "05:06:07"},
         LogCase{"the mark across a block end", std::string(2046, 'x') + "00 / (05:06:07)", 0, "05:06:07"},
         LogCase{"a long line is not cut in two", long_filler + "(" + long_filler + ")00 / (05:06:07)\r\n", 0, nullptr}),
-    [](const ::testing::TestParamInfo<LogCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<LogCase>& info) { return case_name(info.param.what); });
 
 struct DifferenceCase {
     const char* tail;

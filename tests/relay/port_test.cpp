@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "tests/case_name.h"
 #include "relay_run.h"
 
 using namespace relay_test;
@@ -76,11 +77,7 @@ TEST_P(PortGivenBack, OnEveryExitPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PortGivenBack, testing::ValuesIn(exit_paths),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) if (ch == ' ' || ch == '-') ch = '_';
-                             return n;
-                         });
+                         NamedAfterCase());
 
 TEST(PortClaim, OpensInOrderAndNeverTouchesLineControlOrDivisor)
 {

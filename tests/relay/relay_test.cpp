@@ -1,6 +1,7 @@
 // What goes out on the serial line and what the console shows.
 #include <gtest/gtest.h>
 
+#include "tests/case_name.h"
 #include "relay_run.h"
 
 using namespace relay_test;
@@ -45,11 +46,7 @@ TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRelay, testing::ValuesIn(file_cases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         NamedAfterCase());
 
 TEST(FileRelay, ReadsLinesAcrossBlockBoundaries)
 {
