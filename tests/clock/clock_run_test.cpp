@@ -16,6 +16,7 @@ const std::vector<std::string> usage_display = {
 TEST_F(ClockRun, EmptyOrBlankTailShowsTheUsageDisplay)
 {
     for (const char* tail : {"", "    "}) {
+        SCOPED_TRACE(std::string("tail \"") + tail + "\"");
         pc.reset();
         log("00 / (12:34:56)\r\n");
         EXPECT_EQ(run(tail), 0);
@@ -142,6 +143,7 @@ TEST_F(ClockRun, TakesTheDifferenceWithOneSignAtMost)
         {"CALLER.LOG --01:30", nullptr},
     };
     for (const DifferenceCase& c : cases) {
+        SCOPED_TRACE(c.tail);
         pc.reset();
         log("00 / (12:34:56)\r\n");
         run(c.tail);

@@ -47,6 +47,7 @@ TEST_F(ClockRun, ALogThatCannotBeOpenedOrReadEndsTheRunBeforeTheReport)
         {"NUL", [](sim::Machine& pc) { pc.files["NUL"].device = true; }, "Access denied - NUL"},
     };
     for (const FileFailure& c : cases) {
+        SCOPED_TRACE(c.message);
         pc.reset();
         log(std::string(4000, 'x') + "\r\n00 / (12:34:56)\r\n");
         c.arrange(pc);
@@ -69,6 +70,7 @@ TEST_F(ClockRun, ARefusedTimeEndsTheRunAfterTheOldTime)
         {"99:00:00", "-00:00", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.log_time) + " " + c.difference);
         pc.reset();
         log(std::string("00 / (") + c.log_time + ")\r\n");
         pc.refuse_set_time = c.dos_refuses;

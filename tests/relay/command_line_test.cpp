@@ -83,6 +83,7 @@ TEST(UsageDisplay, IsFourLinesWithCreditsFirst)
 TEST(TypeMismatch, PercentInPortOrIrqFieldEndsBeforeAnythingIsOpened)
 {
     for (const char* tail : {"%,4,NEWS.TXT", "1,%,NEWS.TXT"}) {
+        SCOPED_TRACE(tail);
         sim::Machine& pc = fresh_pc();
         pc.files["NEWS.TXT"].bytes = "X\r\n";
         EXPECT_EQ(run_redirected(tail), 0);

@@ -216,6 +216,8 @@ TEST(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
         bool stdin_redirected, stdout_redirected, waits;
     } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stdin redirected " << c.stdin_redirected << ", stdout redirected "
+                                        << c.stdout_redirected);
         sim::Machine& pc = fresh_pc();
         pc.stdin_redirected = c.stdin_redirected;
         pc.stdout_redirected = c.stdout_redirected;
