@@ -160,7 +160,7 @@ run_child:
     retl
 
     .section .data.clock_shim, "aw"
-    .globl previous_int21, clock_offset, clock_sets, clock_set_times
+    .globl previous_int21, clock_offset, clock_sets, clock_set_times, clock_set_capacity
 previous_int21:
     .long   0
 clock_offset:
@@ -169,6 +169,8 @@ clock_sets:
     .word   0
 clock_set_times:
     .fill   4 * RECORDED_SETS, 1, 0
+clock_set_capacity:
+    .word   RECORDED_SETS
 saved_esp:
     .long   0
 saved_ss:

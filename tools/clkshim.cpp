@@ -15,12 +15,12 @@ void clock_int21();
 extern FarPtr previous_int21;
 extern uint16_t clock_sets;
 extern dos::Time clock_set_times[];
+extern const uint16_t clock_set_capacity;  // how many of them are kept
 uint16_t run_child(const char* path, const void* parameter_block);
 }
 
 namespace {
 
-constexpr uint16_t recorded_sets = 8;
 constexpr uint8_t dos_services = 0x21;
 constexpr uint16_t paragraphs_of_own_segment = 0x1000;  // 64 KB
 constexpr uint16_t first_fcb = 0x5C, second_fcb = 0x6C;  // in our program segment prefix
@@ -98,7 +98,8 @@ void write_line(const Text<40>& line)
 void write_set(dos::Time t)
 {
     Text<40> line;
-    line.append("set ", 4);
+    const TextView label = "set ";
+    line.append(label.chars, label.length);
     append_number(line, t.hours, 2);
     line.append(':');
     append_number(line, t.minutes, 2);
@@ -109,10 +110,10 @@ void write_set(dos::Time t)
     write_line(line);
 }
 
-void write_outcome(const char* what, uint16_t what_length, uint16_t number)
+void write_outcome(TextView what, uint16_t number)
 {
     Text<40> line;
-    line.append(what, what_length);
+    line.append(what.chars, what.length);
     append_number(line, number, 1);
     write_line(line);
 }
@@ -134,10 +135,10 @@ void program_main()
     set_vector(dos_services, previous_int21);
 
     if (error != 0) {
-        write_outcome("not started ", 12, error);
+        write_outcome("not started ", error);
     } else {
-        for (uint16_t i = 0; i < clock_sets && i < recorded_sets; ++i) write_set(clock_set_times[i]);
-        write_outcome("exit ", 5, child_exit_status());
+        for (uint16_t i = 0; i < clock_sets && i < clock_set_capacity; ++i) write_set(clock_set_times[i]);
+        write_outcome("exit ", child_exit_status());
     }
     dos::end_program(0);
 }

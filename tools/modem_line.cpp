@@ -66,9 +66,10 @@ bool send_to_caller(uint16_t base, const char* chars, uint16_t count)
 bool wait_for_text(uint16_t base, const char* text, uint16_t ticks)
 {
     // The last characters received, as many as the text has, newest last.
-    char recent[16] = {};
+    constexpr uint16_t longest_text = 16;
+    char recent[longest_text] = {};
     uint16_t length = 0;
-    while (text[length] != 0) ++length;
+    while (text[length] != 0 && length < longest_text) ++length;
     Deadline deadline(ticks);
     while (!deadline.passed()) {
         if (!(in8(base + uart::line_status) & uart::data_ready)) continue;

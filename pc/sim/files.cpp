@@ -11,7 +11,6 @@ namespace {
 
 constexpr dos::Handle first_free_handle = 5;  // 0 to 4 are the standard devices
 constexpr dos::Handle handle_limit = 20;      // per program, as in DOS's default table
-constexpr uint16_t too_many_open_files = 4;
 
 std::string upper_case(std::string name)
 {
@@ -65,7 +64,7 @@ dos::Result Machine::open(const char* name)
     if (file->open_disk_fault != dos::disk_fault::none) return disk_failure(*this, file->open_disk_fault);
     dos::Handle handle = first_free_handle;
     while (handles.count(handle)) ++handle;
-    if (handle >= handle_limit) return failure(too_many_open_files);
+    if (handle >= handle_limit) return failure(dos::error::too_many_open_files);
     handles[handle] = {name, 0};
     return {handle, dos::error::none};
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/dos.h"
+#include "tests/case_name.h"
 #include "tests/sim/fresh_pc.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST_P(OpenTest, OpenMeetsTheInjectedFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OpenTest, ::testing::ValuesIn(open_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedAfterCase());
 
 class ReadTest : public FreshPc {
 protected:

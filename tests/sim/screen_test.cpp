@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/screen.h"
+#include "tests/case_name.h"
 #include "tests/sim/fresh_pc.h"
 
 namespace {
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, ScreenLayoutTest,
                                            Layout{"ega_43_rows", false, 80, 43, 0, 0xB800, 43},
                                            Layout{"rows_unknown", false, 80, 0, 0, 0xB800, 25},
                                            Layout{"second_page", false, 80, 25, 1, 0xB800, 25}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedAfterCase());
 
 TEST_F(ScreenTest, LongLineWrapsAtTheRightEdge)
 {
