@@ -2,7 +2,7 @@
 # must run on a 386SX or 486SX without a coprocessor. Every x87 mnemonic
 # begins with "f" (fld, fadd, fwait ...), and no other one does.
 foreach(object IN LISTS OBJECTS)
-    execute_process(COMMAND objdump -d -m i8086 ${object} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+    execute_process(COMMAND ${OBJDUMP} -d -m i8086 ${object} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "objdump failed on ${object}")
     endif()
