@@ -71,6 +71,8 @@ def main():
     if arguments.list:
         print(";".join(_tests))
         return 0
+    if not (arguments.dos and arguments.work) or arguments.name not in _tests:
+        parser.error(f"--dos, --work and one of these test names are needed: {', '.join(_tests)}")
     context = Context(arguments.dos, arguments.work, arguments.name)
     try:
         _tests[arguments.name](context)

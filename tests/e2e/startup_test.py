@@ -3,8 +3,6 @@ a DOS older than 2.10, and a memory block too small for their data and
 stack, with a message and without doing anything else; in a block smaller
 than a segment but large enough they run with their stack at its top."""
 
-import sys
-
 from e2e import expect, expect_equal, main, test_table
 
 import dosbox
@@ -62,4 +60,4 @@ def kalvoren_in_small_block(context, _):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    raise SystemExit(main())
