@@ -7,7 +7,7 @@ namespace {
 constexpr char mark[] = "00 / ";
 constexpr uint16_t mark_length = sizeof mark - 1;
 constexpr uint16_t hours_and_minutes = 5;
-constexpr uint16_t hours_minutes_and_seconds = 8;
+constexpr uint16_t hours_minutes_and_seconds = time_of_day_length;
 
 // Follows one line a run of characters at a time, so that a line of any
 // length is judged whole without being stored: all that counts is whether

@@ -1,9 +1,10 @@
 #pragma once
+#include "clock/clock_time.h"
 #include "pc/dos.h"
 #include "pc/text.h"
 
 // The time of day found in the caller log; empty until a line qualifies.
-using LogTime = Text<8>;
+using LogTime = Text<time_of_day_length>;
 
 // Reads the caller log to its end. A line qualifies when it holds "00 / "
 // and the first ")" after its first "(" has exactly five or eight characters

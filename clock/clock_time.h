@@ -2,6 +2,9 @@
 #include "pc/dos.h"
 #include "pc/text.h"
 
+// A time-of-day text hh:mm:ss has this many characters.
+constexpr uint16_t time_of_day_length = 8;
+
 // The machine's time of day as a text hh:mm:ss. A clock that has not passed
 // midnight for days can show hours above 99; they are written whole.
 using ClockText = Text<9>;

@@ -138,7 +138,7 @@ void program_main()
     screen::set_colours(screen::colour::bright_white, screen::colour::black);
     screen::clear();
     // Only the lengths are checked; characters that are no digits read as 0.
-    if (log_time.length != 8 || difference.time.length != 8) {
+    if (log_time.length != time_of_day_length || difference.time.length != time_of_day_length) {
         write_line("Invalid format!");
         end_run(log);
     }

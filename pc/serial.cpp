@@ -75,7 +75,8 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
     write_register(uart::interrupt_enable, uart::received_data_interrupt);
     out8(pic::command, pic::end_of_interrupt);
 
-    // Reading each status register once clears whatever the UART had pending.
+    // Reading the receive buffer and each status register once clears
+    // whatever the UART had pending.
     read_register(uart::data);
     read_register(uart::interrupt_id);
     read_register(uart::line_status);
