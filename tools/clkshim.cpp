@@ -5,6 +5,7 @@
 // time of day the program set (the first eight), then "exit n" with the
 // program's exit status, or "not started n" with DOS's error code.
 #include "pc/dos.h"
+#include "pc/dos/handlers.h"
 #include "pc/ports.h"
 #include "pc/program.h"
 #include "pc/text.h"
@@ -38,7 +39,6 @@ struct Command {
     char tail[dos::command_tail_size + 1];  // a length byte, the text, CR
 };
 
-uint16_t near_address(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
 uint8_t two_digits(const char* text) { return static_cast<uint8_t>((text[0] - '0') * 10 + (text[1] - '0')); }
 
@@ -125,7 +125,7 @@ void program_main()
     Command command = read_command();
     const uint16_t segment = dos::code_segment();
     previous_int21 = get_vector(dos_services);
-    set_vector(dos_services, {near_address(reinterpret_cast<const void*>(clock_int21)), segment});
+    set_vector(dos_services, handler_address(clock_int21));
     dos::set_time(command.start);
     clock_sets = 0;
 

@@ -26,7 +26,6 @@ bool call(Registers& r)
     return carry;
 }
 
-uint16_t near_address(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
 
 // A file call that may meet a disk fault. A fault that the critical-error
 // handler recorded during the call makes it fail, whatever DOS answered:
@@ -161,9 +160,8 @@ void install_program_handlers()
     Version v = version();
     // "Fail" as an answer to a critical error came with DOS 3.10.
     critical_error_may_fail = v.major > 3 || (v.major == 3 && v.minor >= 10);
-    uint16_t segment = code_segment();
-    set_vector(0x23, {near_address(reinterpret_cast<const void*>(&break_handler)), segment});
-    set_vector(0x24, {near_address(reinterpret_cast<const void*>(&critical_error_handler)), segment});
+    set_vector(0x23, handler_address(break_handler));
+    set_vector(0x24, handler_address(critical_error_handler));
 }
 
 void end_program(uint8_t status)

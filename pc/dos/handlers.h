@@ -4,7 +4,17 @@
 // is the same segment as the program's DS.
 #include <stdint.h>
 
+#include "pc/dos.h"
 #include "pc/ports.h"
+
+// The offset of an object in the program's own segment, as DOS calls take it.
+inline uint16_t near_address(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
+
+// Where a handler of the program's own segment lies, for the vector table.
+inline FarPtr handler_address(void (*handler)())
+{
+    return {near_address(reinterpret_cast<const void*>(handler)), dos::code_segment()};
+}
 
 extern "C" {
 // Break (int 23h): ignores Ctrl-C and Ctrl-Break.

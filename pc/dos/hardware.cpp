@@ -59,7 +59,7 @@ FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)
 {
     receive_uart_base = uart_base;
     receive_previous = previous;
-    return {uint16_t(reinterpret_cast<uintptr_t>(&receive_handler)), dos::code_segment()};
+    return handler_address(receive_handler);
 }
 
 uint8_t far_read8(uint16_t segment, uint16_t offset)
