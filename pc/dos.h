@@ -7,6 +7,10 @@ namespace dos {
 struct Version {
     uint8_t major;
     uint8_t minor;
+    bool at_least(uint8_t want_major, uint8_t want_minor) const
+    {
+        return major > want_major || (major == want_major && minor >= want_minor);
+    }
 };
 Version version();
 

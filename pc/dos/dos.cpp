@@ -157,9 +157,8 @@ bool set_time(Time time)
 
 void install_program_handlers()
 {
-    Version v = version();
     // "Fail" as an answer to a critical error came with DOS 3.10.
-    critical_error_may_fail = v.major > 3 || (v.major == 3 && v.minor >= 10);
+    critical_error_may_fail = version().at_least(3, 10);
     set_vector(0x23, handler_address(break_handler));
     set_vector(0x24, handler_address(critical_error_handler));
 }
