@@ -61,10 +61,13 @@ class Call:
 
 
 class Caller:
-    def __init__(self, port, hang_up_after=None, marker=None, dial_timeout=30.0, call_timeout=60.0):
+    def __init__(self, port, hang_up_after=None, marker=None, dial_timeout=30.0, call_timeout=60.0,
+                 types=None):
+        """types: (after, text): once `after` bytes have come, the caller types the text."""
         self.port = port
         self.hang_up_after = hang_up_after
         self.marker = marker
+        self.types = types
         self.dial_timeout = dial_timeout
         self.call_timeout = call_timeout
         self.call = Call()
@@ -110,6 +113,9 @@ class Caller:
                 return
             self.call.chunks.append((time.monotonic() - start, chunk))
             received += len(chunk)
+            if self.types and received >= self.types[0]:
+                connection.sendall(self.types[1])
+                self.types = None
             if self._time_to_hang_up(received):
                 self.call.hung_up = True
                 return

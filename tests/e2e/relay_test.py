@@ -66,7 +66,7 @@ def expect_normal_end(result):
                  "the port after SENDARO, against before it")
 
 
-def relay_session(context, files, tail, hang_up_after=None, redirect=True):
+def relay_session(context, files, tail, hang_up_after=None, redirect=True, types=None):
     """Runs SENDARO with the given tail between the host's answer and its next
     text; with its console on the screen, the screen is then dumped to SCREEN.TXT."""
     with dosbox.reserved_port() as port:
@@ -78,7 +78,7 @@ def relay_session(context, files, tail, hang_up_after=None, redirect=True):
                    *([] if redirect else ["SCRDUMP > SCREEN.TXT"]),
                    f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
                    ":END"])
-        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE).start()
+        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types).start()
         result = box.wait(RUN_TIMEOUT)
         call = caller.join(CALLER_GRACE)
     expect_equal(result.files.get("ANSWER.TXT"), b"on line\r\n", "the host's answer")
@@ -148,6 +148,16 @@ def no_carrier_from_the_start(context):
             sendaro_run(f"{COM},3,NEWS.TXT"), RUN_TIMEOUT)
     expect_normal_end(result)
     expect_equal(result.files["OUT.TXT"], console(NEWS_LINES), "what the console showed")
+
+
+@test("relay.caller_typing_during_the_relay_is_ignored")
+def caller_types_during_the_relay(context):
+    # The receive handler takes what the caller types; the relay never reads it.
+    lines = numbered_lines(200)
+    result, call = relay_session(context, {"NEWS.TXT": console(lines)}, f"{COM},3,NEWS.TXT",
+                                 types=(1000, b"hello, is anybody there?\r" * 20))
+    expect_equal(call.data, on_line(lines) + HOST_LINE, "what the caller received")
+    expect_equal(result.files["OUT.TXT"], console(lines), "what the console showed")
 
 
 @test("relay.caller_hangs_up_mid_file")
