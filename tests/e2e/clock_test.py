@@ -8,7 +8,7 @@ status. SCRCELLS then dumps the screen's characters and attributes.
 
 from datetime import datetime, timedelta
 
-from e2e import expect, expect_equal, main, test_table
+from e2e import expect, expect_equal, main, test, test_table
 
 import dosbox
 
@@ -22,9 +22,9 @@ USAGE = ["",
          "Kalvoren      Input File       Time Difference (-/+)"]
 
 
-def clock_run(context, tail, log=None):
+def clock_run(context, tail, log=None, machine="svga_s3"):
     """Runs KALVOREN with the tail; returns CLKSHIM's report and the screen rows."""
-    box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name))
+    box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name), machine=machine)
     for program in ("CLKSHIM", "KALVOREN", "SCRCELLS"):
         box.put(program + ".COM", context.program(program))
     if log is not None:
@@ -99,6 +99,13 @@ def leaves_the_time(context, case):
     report, rows = clock_run(context, tail, log)
     expect_equal(report, expected_report, "CLKSHIM's report")
     expect_screen(rows, lines, attribute)
+
+
+@test("clock.usage_display_on_a_monochrome_adapter")
+def usage_on_monochrome(context):
+    report, rows = clock_run(context, "", machine="hercules")
+    expect_equal(report, ["exit 0"], "CLKSHIM's report")
+    expect_screen(rows, USAGE, BLUE_ON_BLACK)
 
 
 if __name__ == "__main__":

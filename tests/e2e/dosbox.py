@@ -90,7 +90,7 @@ def fresh_folder(base, name):
 class DosBox:
     """One DOSBox run in its own folder: put files in, start, wait, read back."""
 
-    def __init__(self, folder, modem=None, cycles=DEFAULT_CYCLES, upper_memory=True):
+    def __init__(self, folder, modem=None, cycles=DEFAULT_CYCLES, upper_memory=True, machine="svga_s3"):
         self.folder = Path(folder)
         self.drive_c = self.folder / "c"
         self.home = self.folder / "home"
@@ -99,6 +99,7 @@ class DosBox:
         self.modem = modem
         self.cycles = cycles
         self.upper_memory = upper_memory
+        self.machine = machine  # the video adapter: "hercules" for a monochrome one
         self._process = None
 
     def put(self, name, content):
@@ -149,6 +150,7 @@ class DosBox:
         # CALL makes the batch file return, so that exit is reached.
         return "\n".join([
             "[sdl]",
+            "[dosbox]", f"machine={self.machine}",
             "[cpu]", f"cycles={self.cycles}",
             "[mixer]", "nosound=true",
             "[speaker]", "pcspeaker=false",

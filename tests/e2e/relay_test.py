@@ -40,10 +40,10 @@ def numbered_lines(count):
             for n in range(1, count + 1)]
 
 
-def host_machine(context, port, files):
+def host_machine(context, port, files, machine="svga_s3"):
     """A DOSBox with COM2 on the modem, the host's helpers, SENDARO and the files."""
     box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
-                        dosbox.Modem(COM, port))
+                        dosbox.Modem(COM, port), machine=machine)
     for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY", "SCRDUMP"):
         box.put(program + ".COM", context.program(program))
     for name, content in files.items():
@@ -66,11 +66,12 @@ def expect_normal_end(result):
                  "the port after SENDARO, against before it")
 
 
-def relay_session(context, files, tail, hang_up_after=None, redirect=True, types=None):
+def relay_session(context, files, tail, hang_up_after=None, redirect=True, types=None,
+                  machine="svga_s3"):
     """Runs SENDARO with the given tail between the host's answer and its next
     text; with its console on the screen, the screen is then dumped to SCREEN.TXT."""
     with dosbox.reserved_port() as port:
-        box = host_machine(context, port, files)
+        box = host_machine(context, port, files, machine)
         box.start(["CLS",
                    f"ANSWER {COM} > ANSWER.TXT",
                    "IF ERRORLEVEL 1 GOTO END",
@@ -123,9 +124,10 @@ def host_reaches_the_caller_after_the_relay(context):
     expect_equal(call.data, on_line(NEWS_LINES) + HOST_LINE, "what the caller received")
 
 
-@test("relay.console_on_the_screen")
-def console_on_the_screen(context):
-    result, call = relay_session(context, {"NEWS.TXT": NEWS}, f"{COM},3,NEWS.TXT", redirect=False)
+@test_table("relay.console_on_the_screen", {"colour": "svga_s3", "monochrome": "hercules"})
+def console_on_the_screen(context, machine):
+    result, call = relay_session(context, {"NEWS.TXT": NEWS}, f"{COM},3,NEWS.TXT", redirect=False,
+                                 machine=machine)
     expect_equal(call.data, on_line(NEWS_LINES) + HOST_LINE, "what the caller received")
     rows = result.files["SCREEN.TXT"].split(b"\r\n")
     expect_equal(rows[:len(NEWS_LINES)], [line.rstrip(b" ") for line in NEWS_LINES],
