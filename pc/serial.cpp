@@ -9,14 +9,10 @@
 
 namespace {
 
-// What the open changed and the close puts back.
 struct OpenPort {
     bool taken;
     ComPort com;
-    FarPtr saved_vector;
-    uint8_t saved_modem_control;
-    uint8_t saved_mask;
-    uint8_t saved_interrupt_enable;
+    PortRestore saved;  // what the open changed and the close puts back
 };
 
 OpenPort open_port;
@@ -57,23 +53,29 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
 
     // The handler is in place before the line is unmasked, so no interrupt
     // from this UART can reach the handler it replaces.
+    PortRestore& saved = open_port.saved;
+    saved.base = com->base;
+    saved.vector = com->vector;
+
+    // The handler is in place before the line is unmasked, so no interrupt
+    // from this UART can reach the handler it replaces.
     disable_interrupts();
-    open_port.saved_vector = get_vector(open_port.com.vector);
-    set_vector(open_port.com.vector, prepare_receive_handler(open_port.com.base, open_port.saved_vector));
+    saved.previous = get_vector(com->vector);
+    set_vector(com->vector, prepare_receive_handler(com->base, saved.previous));
     enable_interrupts();
 
-    open_port.saved_modem_control = read_register(uart::modem_control);
-    write_register(uart::modem_control,
-                   open_port.saved_modem_control | uart::dtr | uart::rts | uart::out2);
+    saved.modem_control = read_register(uart::modem_control);
+    write_register(uart::modem_control, saved.modem_control | uart::dtr | uart::rts | uart::out2);
 
     disable_interrupts();
-    open_port.saved_mask = in8(pic::mask);
-    out8(pic::mask, open_port.saved_mask & ~irq_bit);
+    saved.mask = in8(pic::mask);
+    out8(pic::mask, saved.mask & ~irq_bit);
     enable_interrupts();
 
-    open_port.saved_interrupt_enable = read_register(uart::interrupt_enable);
+    saved.interrupt_enable = read_register(uart::interrupt_enable);
     write_register(uart::interrupt_enable, uart::received_data_interrupt);
     out8(pic::command, pic::end_of_interrupt);
+    guard_port(saved);
 
     // Reading the receive buffer and each status register once clears
     // whatever the UART had pending.
@@ -100,11 +102,13 @@ int16_t send_text(TextView text)
 void close_serial_port()
 {
     if (!open_port.taken) return;
-    write_register(uart::interrupt_enable, open_port.saved_interrupt_enable);
-    write_register(uart::modem_control, open_port.saved_modem_control);
+    release_port_guard();
+    const PortRestore& saved = open_port.saved;
+    write_register(uart::interrupt_enable, saved.interrupt_enable);
+    write_register(uart::modem_control, saved.modem_control);
     disable_interrupts();
-    out8(pic::mask, open_port.saved_mask);
-    set_vector(open_port.com.vector, open_port.saved_vector);
+    out8(pic::mask, saved.mask);
+    set_vector(saved.vector, saved.previous);
     enable_interrupts();
     open_port.taken = false;
 }

@@ -14,28 +14,87 @@ break_handler:
 # byte of DI) is recorded for the program, and the call is failed where DOS
 # allows it. DOS before 3.10 knows no "fail"; there the answer is "ignore"
 # and the recorded fault is what tells the program that the call failed.
-# Only AL may change.
+# From 3.10 on DOS says what it allows: when it allows neither "fail" nor
+# "ignore", it ends the program whatever the answer, so a guarded serial
+# port is given back first. Only AL may change.
+    .set    FAIL_ALLOWED, 0x08
+    .set    IGNORE_ALLOWED, 0x20
     .section .text.critical_error_handler, "ax"
     .globl critical_error_handler
 critical_error_handler:
     mov     %di, %cs:critical_error_fault
     movb    $0, %cs:critical_error_fault + 1
-    testb   $0x08, %ah                  # may this call be failed?
-    jz      .Lignore
     testb   $1, %cs:critical_error_may_fail
     jz      .Lignore
-    mov     $3, %al                     # fail
+    testb   $FAIL_ALLOWED, %ah
+    jnz     .Lfail
+    testb   $IGNORE_ALLOWED, %ah
+    jnz     .Lignore
+    call    give_guarded_port_back
+    mov     $2, %al                     # end the program
+    iret
+.Lfail:
+    mov     $3, %al
     iret
 .Lignore:
-    mov     $0, %al                     # ignore
+    mov     $0, %al
     iret
 
+# The close of the guarded port, as the serial kit does it: interrupt
+# enable, modem control, the 8259's mask, then the vector, written straight
+# into the vector table since DOS may not be called from here.
+    .set    GUARD_BASE, 0
+    .set    GUARD_VECTOR, 2
+    .set    GUARD_INTERRUPT_ENABLE, 3
+    .set    GUARD_MODEM_CONTROL, 4
+    .set    GUARD_MASK, 5
+    .set    GUARD_PREVIOUS, 6
+give_guarded_port_back:
+    testb   $1, %cs:port_guard_armed
+    jz      .Lno_guard
+    pushf
+    push    %ax
+    push    %bx
+    push    %dx
+    push    %es
+    cli
+    mov     %cs:port_guard + GUARD_BASE, %dx
+    inc     %dx                         # interrupt enable
+    mov     %cs:port_guard + GUARD_INTERRUPT_ENABLE, %al
+    out     %al, %dx
+    add     $3, %dx                     # modem control
+    mov     %cs:port_guard + GUARD_MODEM_CONTROL, %al
+    out     %al, %dx
+    mov     %cs:port_guard + GUARD_MASK, %al
+    out     %al, $0x21
+    xor     %bx, %bx
+    mov     %bx, %es
+    mov     %cs:port_guard + GUARD_VECTOR, %bl
+    shl     $2, %bx
+    mov     %cs:port_guard + GUARD_PREVIOUS, %ax
+    mov     %ax, %es:(%bx)
+    mov     %cs:port_guard + GUARD_PREVIOUS + 2, %ax
+    mov     %ax, %es:2(%bx)
+    movb    $0, %cs:port_guard_armed
+    pop     %es
+    pop     %dx
+    pop     %bx
+    pop     %ax
+    popf
+.Lno_guard:
+    ret
+
     .section .data.critical_error, "aw"
-    .globl critical_error_fault, critical_error_may_fail
+    .globl critical_error_fault, critical_error_may_fail, port_guard, port_guard_armed
 critical_error_fault:
     .word   0xFFFF                      # none
 critical_error_may_fail:
     .byte   0
+port_guard_armed:
+    .byte   0
+    .balign 2
+port_guard:                             # a PortRestore
+    .fill   10, 1, 0
 
 # Receive interrupt of the serial port (IRQ 3 or 4). The interrupt line may
 # be shared with another port: when this UART has nothing pending, the

@@ -6,6 +6,7 @@
 
 #include "pc/dos.h"
 #include "pc/ports.h"
+#include "pc/receive.h"
 
 // The offset of an object in the program's own segment, as DOS calls take it.
 inline uint16_t near_address(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
@@ -27,6 +28,11 @@ extern volatile uint16_t critical_error_fault;
 // Nonzero when DOS accepts "fail" as the answer (3.10 and later); else the
 // handler answers "ignore".
 extern volatile uint8_t critical_error_may_fail;
+
+// The serial port that the critical-error handler gives back should DOS end
+// the program; laid out as handlers.S reads it.
+extern PortRestore port_guard;
+extern volatile uint8_t port_guard_armed;
 
 // Receive interrupt of the serial port: drains its UART.
 void receive_handler();

@@ -4,6 +4,8 @@
 // so every block that loads ES puts it back before it ends. Offsets go through
 // SI, DI or BX and are addressed in 16 bits, so the upper halves of those
 // registers do not matter.
+#include <stddef.h>
+
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/dos/handlers.h"
@@ -61,6 +63,19 @@ FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)
     receive_previous = previous;
     return handler_address(receive_handler);
 }
+
+// handlers.S reads the guard by these offsets.
+static_assert(offsetof(PortRestore, base) == 0 && offsetof(PortRestore, vector) == 2 &&
+              offsetof(PortRestore, interrupt_enable) == 3 && offsetof(PortRestore, modem_control) == 4 &&
+              offsetof(PortRestore, mask) == 5 && offsetof(PortRestore, previous) == 6 && sizeof(PortRestore) == 10);
+
+void guard_port(const PortRestore& restore)
+{
+    port_guard = restore;
+    port_guard_armed = 1;
+}
+
+void release_port_guard() { port_guard_armed = 0; }
 
 uint8_t far_read8(uint16_t segment, uint16_t offset)
 {

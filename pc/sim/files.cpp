@@ -33,10 +33,12 @@ dos::Result failure(uint16_t error) { return {0, error}; }
 
 }  // namespace
 
-// DOS fails a call with error 83 when the critical-error handler fails it.
-static dos::Result disk_failure(Machine& machine, uint16_t fault)
+// DOS fails a call with error 83 when the critical-error handler fails it,
+// unless it allows no answer but ending the program.
+static dos::Result disk_failure(Machine& machine, const File& file, uint16_t fault)
 {
     machine.pending_disk_fault = fault;
+    if (file.fault_allows_only_ending && machine.dos_version.at_least(3, 10)) machine.end_on_critical_error();
     return failure(dos::error::critical_fail);
 }
 
@@ -60,8 +62,8 @@ dos::Result Machine::open(const char* name)
     if (uint16_t error = take(file->open_error_once, uint16_t{0})) return failure(error);
     if (file->open_error) return failure(file->open_error);
     if (uint16_t fault = take(file->open_disk_fault_once, dos::disk_fault::none); fault != dos::disk_fault::none)
-        return disk_failure(*this, fault);
-    if (file->open_disk_fault != dos::disk_fault::none) return disk_failure(*this, file->open_disk_fault);
+        return disk_failure(*this, *file, fault);
+    if (file->open_disk_fault != dos::disk_fault::none) return disk_failure(*this, *file, file->open_disk_fault);
     dos::Handle handle = first_free_handle;
     while (handles.count(handle)) ++handle;
     if (handle >= handle_limit) return failure(dos::error::too_many_open_files);
@@ -79,7 +81,7 @@ dos::Result Machine::read(dos::Handle handle, char* buffer, uint16_t count)
     if (count > 0 && file->read_fault_at >= position && file->read_fault_at < position + count) {
         const uint16_t fault = file->read_fault, error = file->read_error;
         if (file->read_fault_once) file->read_fault_at = SIZE_MAX;
-        if (fault != dos::disk_fault::none) return disk_failure(*this, fault);
+        if (fault != dos::disk_fault::none) return disk_failure(*this, *file, fault);
         if (error != dos::error::none) return failure(error);
     }
     const size_t taken = std::min<size_t>(count, file->bytes.size() - std::min(position, file->bytes.size()));

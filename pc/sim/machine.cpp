@@ -210,6 +210,20 @@ FarPtr Machine::prepare_receive_handler(uint16_t uart_base, FarPtr previous)
     return address;
 }
 
+void Machine::end_on_critical_error()
+{
+    if (port_guard) {
+        const PortRestore& saved = *port_guard;
+        handler_out(saved.base + uart::interrupt_enable, saved.interrupt_enable);
+        handler_out(saved.base + uart::modem_control, saved.modem_control);
+        handler_out(pic::mask, saved.mask);
+        vectors[saved.vector] = saved.previous;
+        port_guard.reset();
+    }
+    handles.clear();  // DOS closes the files of a program it ends
+    throw ProgramEnded{0};
+}
+
 int run(void (*entry)())
 {
     try {

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/ports.h"
+#include "pc/receive.h"
 #include "pc/uart.h"
 
 namespace sim {
@@ -101,6 +103,7 @@ struct File {
     uint16_t read_error = 0;                                // ...with this DOS error
     bool read_fault_once = false;                           // the read fault strikes one time only
     bool device = false;                                    // a character device (NUL, CON ...), not a file
+    bool fault_allows_only_ending = false;  // DOS 3.10+ allows neither "fail" nor "ignore" for its disk faults
 };
 
 // A receive handler the serial kit prepared: where it lies, the UART it serves
@@ -176,6 +179,10 @@ public:
     std::vector<std::string> opened_names;  // every open, in order
     int open_handles() const { return static_cast<int>(handles.size()); }
     uint16_t pending_disk_fault = dos::disk_fault::none;
+    std::optional<PortRestore> port_guard;  // what the critical-error handler would give back
+    // DOS ends the program on a disk fault it allows no other answer to; the
+    // model of the critical-error handler gives the guarded port back first.
+    [[noreturn]] void end_on_critical_error();
     dos::Result open(const char* name);
     dos::Result read(dos::Handle handle, char* buffer, uint16_t count);
     void close(dos::Handle handle);

@@ -32,6 +32,9 @@ FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)
     return pc().prepare_receive_handler(uart_base, previous);
 }
 
+void guard_port(const PortRestore& restore) { pc().port_guard = restore; }
+void release_port_guard() { pc().port_guard.reset(); }
+
 // far.h: offsets wrap inside their segment, as in real mode.
 
 static uint8_t& far_byte(uint16_t segment, uint16_t offset) { return pc().byte_at(segment, offset); }

@@ -61,6 +61,14 @@ const ExitPath exit_paths[] = {
      }, "\r\nDisk not ready in line 6 "},
     {"over-long line", [](sim::Machine& pc) { pc.files["NEWS.TXT"].bytes = std::string(40000, 'x'); },
      "\r\nOut of string space in line 6 "},
+    // DOS ends the program itself; the critical-error handler gives the port back first.
+    {"disk fault that DOS lets only end the program", [](sim::Machine& pc) {
+         sim::File& f = pc.files["NEWS.TXT"];
+         f.bytes = std::string(20000, 'x');
+         f.read_fault_at = 10000;
+         f.read_fault = dos::disk_fault::drive_not_ready;
+         f.fault_allows_only_ending = true;
+     }, ""},
 };
 
 class PortGivenBack : public testing::TestWithParam<ExitPath> {};
@@ -143,9 +151,13 @@ TEST_P(EachPort, IsClaimedWhileSendingAndGivenBackAfter)
                   pc.com(port.number).ier == uart::received_data_interrupt &&
                   (pc.com(port.number).mcr & uart::out2);
     };
+    bool guarded = true;
+    pc.on_stdout = [&](const std::string&) { guarded = guarded && pc.port_guard.has_value(); };
     run_redirected(std::to_string(port.number) + ",4,NEWS.TXT");
     EXPECT_EQ(line_of(port.number), "\r\nA\r\n");
     EXPECT_TRUE(claimed);
+    EXPECT_TRUE(guarded);  // while the line was shown
+    EXPECT_FALSE(pc.port_guard.has_value());
     EXPECT_EQ(pc.vectors[port.vector], host_vector);
     EXPECT_EQ(pc.pic_mask, host_mask);
     EXPECT_EQ(pc.com(port.number).ier, 0);
