@@ -11,15 +11,14 @@ namespace {
 
 struct OpenPort {
     bool taken;
-    ComPort com;
     PortRestore saved;  // what the open changed and the close puts back
 };
 
 OpenPort open_port;
 bool carrier_check = true;
 
-uint8_t read_register(uint8_t offset) { return in8(open_port.com.base + offset); }
-void write_register(uint8_t offset, uint8_t value) { out8(open_port.com.base + offset, value); }
+uint8_t read_register(uint8_t offset) { return in8(open_port.saved.base + offset); }
+void write_register(uint8_t offset, uint8_t value) { out8(open_port.saved.base + offset, value); }
 
 bool carrier_allows_sending()
 {
@@ -47,12 +46,8 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
     close_serial_port();
     const ComPort* com = com_port(port_number);
     if (!com) return 0;
-    open_port.com = *com;
     open_port.taken = true;
-    const uint8_t irq_bit = 1 << open_port.com.irq;
-
-    // The handler is in place before the line is unmasked, so no interrupt
-    // from this UART can reach the handler it replaces.
+    const uint8_t irq_bit = 1 << com->irq;
     PortRestore& saved = open_port.saved;
     saved.base = com->base;
     saved.vector = com->vector;
