@@ -87,13 +87,10 @@ CommandWords split_command_line(TextView tail)
 // exist, so the drive is looked at first for a clearer message.
 dos::Handle open_caller_log(const Word& name)
 {
-    char zero_terminated[dos::command_tail_size + 1];
-    for (uint16_t i = 0; i < name.length; ++i) zero_terminated[i] = name.chars[i];
-    zero_terminated[name.length] = 0;
     char drive = name.chars[0] & ~0x20;  // upper case
     if (name.length >= 2 && name.chars[1] == ':' && drive >= 'A' && drive <= 'Z' && !dos::drive_exists(drive))
         end_with_file_failure({0, dos::error::invalid_drive}, name);
-    dos::Result opened = open_file_for_reading(zero_terminated);
+    dos::Result opened = open_file_for_reading(name);
     if (opened.failed()) end_with_file_failure(opened, name);
     return opened.value;
 }

@@ -92,12 +92,7 @@ Failure open_text_file(TextView name)
 {
     Failure failure = check_name(name);
     if (failure != Failure::none) return failure;
-    char path[dos::command_tail_size + 1];
-    if (name.length >= sizeof path) return Failure::bad_file_name;
-    for (uint16_t i = 0; i < name.length; ++i) path[i] = name.chars[i];
-    path[name.length] = 0;
-
-    dos::Result result = open_file_for_reading(path);
+    dos::Result result = open_file_for_reading(name);
     failure = failure_of_open(result);
     if (failure != Failure::none) return failure;
     file.open = true;
