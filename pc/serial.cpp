@@ -52,25 +52,22 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
     saved.base = com->base;
     saved.vector = com->vector;
 
-    // The handler is in place before the line is unmasked, so no interrupt
-    // from this UART can reach the handler it replaces.
+    // The whole hand-over runs with interrupts held off and calls no DOS
+    // service (DOS's int 21h entry enables interrupts). A request that the
+    // UART raises meanwhile waits in the 8259 and reaches our handler once
+    // it is in place; none goes to the handler it replaces, half set up.
     disable_interrupts();
     saved.previous = get_vector(com->vector);
     set_vector(com->vector, prepare_receive_handler(com->base, saved.previous));
-    enable_interrupts();
-
     saved.modem_control = read_register(uart::modem_control);
     write_register(uart::modem_control, saved.modem_control | uart::dtr | uart::rts | uart::out2);
-
-    disable_interrupts();
     saved.mask = in8(pic::mask);
     out8(pic::mask, saved.mask & ~irq_bit);
-    enable_interrupts();
-
     saved.interrupt_enable = read_register(uart::interrupt_enable);
     write_register(uart::interrupt_enable, uart::received_data_interrupt);
     out8(pic::command, pic::end_of_interrupt);
     guard_port(saved);
+    enable_interrupts();
 
     // Reading the receive buffer and each status register once clears
     // whatever the UART had pending.
@@ -91,19 +88,20 @@ int16_t send_text(TextView text)
     return text.length;
 }
 
-// Our handler stays in place until the UART, the modem lines and the 8259
-// are as the host had them; an interrupt that the host's settings allow in
-// the meantime is still served here, as during the relay.
+// The host's vector is back before any of its settings are: with
+// interrupts held off, whatever those settings raise (a transmitter-ready
+// interrupt when IER is written back, say) waits in the 8259 and reaches the
+// host's own handler, not ours, which would clear it unseen.
 void close_serial_port()
 {
     if (!open_port.taken) return;
     release_port_guard();
     const PortRestore& saved = open_port.saved;
+    disable_interrupts();
+    set_vector(saved.vector, saved.previous);
+    out8(pic::mask, saved.mask);
     write_register(uart::interrupt_enable, saved.interrupt_enable);
     write_register(uart::modem_control, saved.modem_control);
-    disable_interrupts();
-    out8(pic::mask, saved.mask);
-    set_vector(saved.vector, saved.previous);
     enable_interrupts();
     open_port.taken = false;
 }

@@ -40,9 +40,11 @@ critical_error_handler:
     mov     $0, %al
     iret
 
-# The close of the guarded port, as the serial kit does it: interrupt
-# enable, modem control, the 8259's mask, then the vector, written straight
-# into the vector table since DOS may not be called from here.
+# The close of the guarded port, as the serial kit does it: the vector,
+# written straight into the vector table since DOS may not be called from
+# here, then the 8259's mask, interrupt enable and modem control, all with
+# interrupts held off, so that what the restored settings raise reaches the
+# host's handler.
     .set    GUARD_BASE, 0
     .set    GUARD_VECTOR, 2
     .set    GUARD_INTERRUPT_ENABLE, 3
@@ -58,15 +60,6 @@ give_guarded_port_back:
     push    %dx
     push    %es
     cli
-    mov     %cs:port_guard + GUARD_BASE, %dx
-    inc     %dx                         # interrupt enable
-    mov     %cs:port_guard + GUARD_INTERRUPT_ENABLE, %al
-    out     %al, %dx
-    add     $3, %dx                     # modem control
-    mov     %cs:port_guard + GUARD_MODEM_CONTROL, %al
-    out     %al, %dx
-    mov     %cs:port_guard + GUARD_MASK, %al
-    out     %al, $0x21
     xor     %bx, %bx
     mov     %bx, %es
     mov     %cs:port_guard + GUARD_VECTOR, %bl
@@ -75,6 +68,15 @@ give_guarded_port_back:
     mov     %ax, %es:(%bx)
     mov     %cs:port_guard + GUARD_PREVIOUS + 2, %ax
     mov     %ax, %es:2(%bx)
+    mov     %cs:port_guard + GUARD_MASK, %al
+    out     %al, $0x21
+    mov     %cs:port_guard + GUARD_BASE, %dx
+    inc     %dx                         # interrupt enable
+    mov     %cs:port_guard + GUARD_INTERRUPT_ENABLE, %al
+    out     %al, %dx
+    add     $3, %dx                     # modem control
+    mov     %cs:port_guard + GUARD_MODEM_CONTROL, %al
+    out     %al, %dx
     movb    $0, %cs:port_guard_armed
     pop     %es
     pop     %dx

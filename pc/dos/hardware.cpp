@@ -29,32 +29,42 @@ void disable_interrupts() { asm volatile("cli" : : : "memory"); }
 
 void enable_interrupts() { asm volatile("sti" : : : "memory"); }
 
+// The vector table at 0000:0000 is read and written in place, not through
+// DOS's functions 35h and 25h: int 21h enables interrupts, and the serial
+// kit's hand-over must not be interrupted.
 FarPtr get_vector(uint8_t number)
 {
     FarPtr vector;
-    uint16_t function = 0x3500 | number;
     asm volatile(
         "pushw %%es\n\t"
-        "int $0x21\n\t"
-        "mov %%es, %%dx\n\t"
+        "xor %%ax, %%ax\n\t"
+        "mov %%ax, %%es\n\t"
+        "movw %%es:(%%bx), %%ax\n\t"
+        "movw %%es:2(%%bx), %%dx\n\t"
         "popw %%es"
-        : "+a"(function), "=b"(vector.offset), "=d"(vector.segment));
+        : "=&a"(vector.offset), "=d"(vector.segment)
+        : "b"(uint16_t(number * 4))
+        : "memory");
     return vector;
 }
 
+// Both words of the entry change with interrupts held off, so that no
+// interrupt can find it half written.
 void set_vector(uint8_t number, FarPtr handler)
 {
-    uint16_t function = 0x2500 | number;
-    // DOS takes the handler in DS:DX; nothing between the two moves of DS
-    // touches memory.
     asm volatile(
-        "pushw %%ds\n\t"
-        "mov %%cx, %%ds\n\t"
-        "int $0x21\n\t"
-        "popw %%ds"
-        : "+a"(function)
-        : "d"(handler.offset), "c"(handler.segment)
-        : "memory");
+        "pushw %%es\n\t"
+        "pushfw\n\t"
+        "cli\n\t"
+        "xor %%ax, %%ax\n\t"
+        "mov %%ax, %%es\n\t"
+        "movw %%dx, %%es:(%%bx)\n\t"
+        "movw %%cx, %%es:2(%%bx)\n\t"
+        "popfw\n\t"
+        "popw %%es"
+        :
+        : "b"(uint16_t(number * 4)), "d"(handler.offset), "c"(handler.segment)
+        : "ax", "memory");
 }
 
 FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)

@@ -214,10 +214,10 @@ void Machine::end_on_critical_error()
 {
     if (port_guard) {
         const PortRestore& saved = *port_guard;
+        vectors[saved.vector] = saved.previous;
+        handler_out(pic::mask, saved.mask);
         handler_out(saved.base + uart::interrupt_enable, saved.interrupt_enable);
         handler_out(saved.base + uart::modem_control, saved.modem_control);
-        handler_out(pic::mask, saved.mask);
-        vectors[saved.vector] = saved.previous;
         port_guard.reset();
     }
     handles.clear();  // DOS closes the files of a program it ends

@@ -108,7 +108,7 @@ TEST(PortClaim, OpensInOrderAndNeverTouchesLineControlOrDivisor)
         EXPECT_EQ(pc.accesses[open.size() + i].port, clearing[i]);
     }
     const std::vector<Access> close = {
-        {Access::out, com2 + 1, 0x00}, {Access::out, com2 + 4, 0x03}, {Access::out, 0x21, mask}};
+        {Access::out, 0x21, mask}, {Access::out, com2 + 1, 0x00}, {Access::out, com2 + 4, 0x03}};
     EXPECT_EQ(std::vector<Access>(pc.accesses.end() - 3, pc.accesses.end()), close);
     for (const Access& a : pc.accesses) EXPECT_NE(a.port, com2 + 3) << "line control touched";
 }
