@@ -9,8 +9,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t specific_eoi = 0x60;
-constexpr uint8_t first_irq_vector = 0x08;
 
 // As the host left each port: DTR and RTS up, 8N1 at 38400 bps, a caller on
 // line (CTS, DSR and carrier up).
@@ -95,8 +93,8 @@ void Machine::out8(uint16_t port, uint8_t value)
 uint8_t Machine::handler_in(uint16_t port)
 {
     if (Uart* uart = uart_at(port)) return uart->read(port - uart->base());
-    if (port == pic::mask) return pic_mask;
-    if (port == pic::command) return pic_requests;
+    if (port == pic::mask) return pic.mask;
+    if (port == pic::command) return pic.requests;
     return 0xFF;  // nothing answers: the bus floats high
 }
 
@@ -105,18 +103,9 @@ void Machine::handler_out(uint16_t port, uint8_t value)
     if (Uart* uart = uart_at(port))
         uart->write(port - uart->base(), value);
     else if (port == pic::mask)
-        pic_mask = value;
+        pic.mask = value;
     else if (port == pic::command)
-        acknowledge(value);
-}
-
-void Machine::acknowledge(uint8_t command)
-{
-    if (command == pic::end_of_interrupt) {
-        pic_in_service &= pic_in_service - 1;  // the highest priority is the lowest bit
-    } else if ((command & 0xF8) == specific_eoi) {
-        pic_in_service &= ~(1 << (command & 7));
-    }
+        pic.command(value);
 }
 
 bool Machine::line_level(int irq) const
@@ -126,14 +115,12 @@ bool Machine::line_level(int irq) const
     return false;
 }
 
-// The PC's 8259 is edge triggered: a request is latched when a line rises.
 void Machine::sample_lines()
 {
     uint8_t levels = 0;
     for (int irq = 0; irq < 8; ++irq)
         if (line_level(irq)) levels |= 1 << irq;
-    pic_requests |= levels & ~line_levels_;
-    line_levels_ = levels;
+    pic.sample(levels);
 }
 
 void Machine::raise_pending_interrupts()
@@ -141,23 +128,18 @@ void Machine::raise_pending_interrupts()
     if (delivering_) return;
     for (;;) {
         sample_lines();
-        if (!interrupts_enabled) return;
-        const uint8_t ready = pic_requests & ~pic_mask;
-        int irq = 0;
-        while (irq < 8 && !(ready & (1 << irq))) ++irq;
-        // A line in service holds off itself and every line of lower priority.
-        const uint8_t in_service_at_or_above = pic_in_service & ((2 << irq) - 1);
-        if (irq == 8 || in_service_at_or_above) return;
+        if (cpu_takes_interrupts || !interrupts_enabled) return;
+        const int irq = pic.pending();
+        if (irq < 0) return;
         deliver(irq);
     }
 }
 
 void Machine::deliver(int irq)
 {
-    pic_requests &= ~(1 << irq);
-    pic_in_service |= 1 << irq;
+    const uint8_t vector = pic.acknowledge(irq);
     delivering_ = true;
-    call_handler(vectors[first_irq_vector + irq], irq);
+    call_handler(vectors[vector], irq);
     delivering_ = false;
 }
 

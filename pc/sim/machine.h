@@ -17,6 +17,7 @@
 #include "pc/dos.h"
 #include "pc/ports.h"
 #include "pc/receive.h"
+#include "pc/sim/pic.h"
 #include "pc/uart.h"
 
 namespace sim {
@@ -124,10 +125,11 @@ public:
 
     // Hardware.
     Uart& com(int number);  // 1 to 4
-    uint8_t pic_mask = 0xB8;
-    uint8_t pic_requests = 0;    // interrupt request register
-    uint8_t pic_in_service = 0;  // in-service register
+    Pic8259 pic;
     bool interrupts_enabled = true;
+    // The machine-code tier runs the real handlers on its CPU: the 8259 then
+    // only latches requests, and the CPU takes them.
+    bool cpu_takes_interrupts = false;
     std::vector<FarPtr> vectors = std::vector<FarPtr>(256);
     std::function<void()> on_send;         // called as each byte goes out of any UART
     std::vector<Access> accesses;          // every in8/out8 the program made
@@ -141,6 +143,8 @@ public:
     // an unmasked one while interrupts are enabled and no line of equal or
     // higher priority is in service. Runs after every port access, every
     // back-door change of a UART and when interrupts are enabled.
+    // Unless the machine-code tier's CPU takes the interrupts, the models of
+    // the handlers below run here.
     void raise_pending_interrupts();
     std::vector<ReceiveHandler> receive_handlers;  // prepared by the serial kit
     std::string handler_received;                  // bytes the handler model drained
@@ -208,7 +212,6 @@ private:
     int irq_of(const Uart& uart) const;
     bool line_level(int irq) const;
     void sample_lines();
-    void acknowledge(uint8_t command);
     void deliver(int irq);
     void call_handler(FarPtr address, int irq);
     void run_receive_handler(const ReceiveHandler& handler, int irq);
@@ -222,7 +225,6 @@ private:
     size_t cell_address(int row, int column) const;
 
     Uart uarts_[4];
-    uint8_t line_levels_ = 0;
     bool delivering_ = false;
     std::map<dos::Handle, OpenFile> handles;
 };

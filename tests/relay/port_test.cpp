@@ -25,7 +25,7 @@ struct HostState {
 HostState host_state(sim::Machine& pc)
 {
     sim::Uart& u = pc.com(2);
-    return {pc.vectors[com2_vector], pc.pic_mask, u.ier, u.mcr, u.lcr, u.dll, u.dlm};
+    return {pc.vectors[com2_vector], pc.pic.mask, u.ier, u.mcr, u.lcr, u.dll, u.dlm};
 }
 
 // A host's line: DTR and RTS up, 115200 bps 8N1, an old handler in place.
@@ -144,10 +144,10 @@ TEST_P(EachPort, IsClaimedWhileSendingAndGivenBackAfter)
     sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].bytes = "A\r\n";
     const FarPtr host_vector = pc.vectors[port.vector];
-    const uint8_t host_mask = pc.pic_mask;
+    const uint8_t host_mask = pc.pic.mask;
     bool claimed = true;
     pc.on_send = [&] {
-        claimed = claimed && !(pc.vectors[port.vector] == host_vector) && !(pc.pic_mask & port.irq_bit) &&
+        claimed = claimed && !(pc.vectors[port.vector] == host_vector) && !(pc.pic.mask & port.irq_bit) &&
                   pc.com(port.number).ier == uart::received_data_interrupt &&
                   (pc.com(port.number).mcr & uart::out2);
     };
@@ -159,7 +159,7 @@ TEST_P(EachPort, IsClaimedWhileSendingAndGivenBackAfter)
     EXPECT_TRUE(guarded);  // while the line was shown
     EXPECT_FALSE(pc.port_guard.has_value());
     EXPECT_EQ(pc.vectors[port.vector], host_vector);
-    EXPECT_EQ(pc.pic_mask, host_mask);
+    EXPECT_EQ(pc.pic.mask, host_mask);
     EXPECT_EQ(pc.com(port.number).ier, 0);
     EXPECT_EQ(pc.com(port.number).mcr, uart::dtr | uart::rts);
 }

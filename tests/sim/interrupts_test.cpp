@@ -32,7 +32,7 @@ TEST_F(ReceiveTest, HandlerDrainsTheByteAndAcknowledges)
     machine.com(1).receive('x');
     EXPECT_EQ(machine.handler_received, "x");
     EXPECT_EQ(in8(0x3FD) & uart::data_ready, 0);
-    EXPECT_EQ(machine.pic_in_service, 0);
+    EXPECT_EQ(machine.pic.in_service, 0);
     const std::vector<Access> handler = {{Access::in, 0x3FA, 0x04},
                                          {Access::in, 0x3F8, 'x'},
                                          {Access::in, 0x3FA, uart::no_interrupt},
@@ -80,7 +80,7 @@ TEST_F(ReceiveTest, InterruptOfTheOtherPortOnTheLineGoesToThePreviousHandler)
     machine.com(3).receive('y');
     EXPECT_EQ(machine.previous_handler_calls, 1);
     EXPECT_EQ(machine.handler_received, "");
-    EXPECT_EQ(machine.pic_in_service, 0);
+    EXPECT_EQ(machine.pic.in_service, 0);
 }
 
 TEST_F(ReceiveTest, InterruptOfTheOtherPortIsAcknowledgedWhenNoHandlerWasThere)
@@ -90,7 +90,7 @@ TEST_F(ReceiveTest, InterruptOfTheOtherPortIsAcknowledgedWhenNoHandlerWasThere)
     out8(0x3E9, uart::received_data_interrupt);
     machine.com(3).receive('y');
     EXPECT_EQ(machine.previous_handler_calls, 0);
-    EXPECT_EQ(machine.pic_in_service, 0);
+    EXPECT_EQ(machine.pic.in_service, 0);
 }
 
 TEST_F(ReceiveTest, LineWithAnotherHandlerCountsAsItsCall)
@@ -113,11 +113,11 @@ TEST_F(ReceiveTest, LineLeftHighInterruptsOnce)
 
 TEST_F(FreshPc, EndOfInterruptClearsTheHighestPriorityInService)
 {
-    machine.pic_in_service = 0x18;
+    machine.pic.in_service = 0x18;
     out8(0x20, 0x20);
-    EXPECT_EQ(machine.pic_in_service, 0x10);
+    EXPECT_EQ(machine.pic.in_service, 0x10);
     out8(0x20, 0x64);
-    EXPECT_EQ(machine.pic_in_service, 0);
+    EXPECT_EQ(machine.pic.in_service, 0);
 }
 
 TEST_F(FreshPc, PreparedHandlerIsDistinctForEachPortAndStaysPutWhenPreparedAgain)
