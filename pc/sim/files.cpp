@@ -33,12 +33,11 @@ dos::Result failure(uint16_t error) { return {0, error}; }
 
 }  // namespace
 
-// DOS fails a call with error 83 when the critical-error handler fails it,
-// unless it allows no answer but ending the program.
+// A disk fault calls the program's critical-error handler, which fails the
+// call (error 83) unless DOS allows it no answer but ending the program.
 static dos::Result disk_failure(Machine& machine, const File& file, uint16_t fault)
 {
-    machine.pending_disk_fault = fault;
-    if (file.fault_allows_only_ending && machine.dos_version.at_least(3, 10)) machine.end_on_critical_error();
+    machine.critical_error = CriticalError{fault, file.fault_allows_only_ending};
     return failure(dos::error::critical_fail);
 }
 
@@ -97,6 +96,52 @@ bool Machine::is_device(dos::Handle handle)
     auto open_file = handles.find(handle);
     const File* file = open_file == handles.end() ? nullptr : find_file(open_file->second.name);
     return file && file->device;
+}
+
+void Machine::write_stdout(const char* chars, uint16_t count)
+{
+    stdout_text.append(chars, count);
+    if (on_stdout) on_stdout(std::string(chars, count));
+    if (!stdout_redirected)
+        for (uint16_t i = 0; i < count; ++i) teletype(chars[i]);
+}
+
+int Machine::take_key()
+{
+    if (keys.empty() && !keys_typed_while_waiting.empty()) {
+        keys += keys_typed_while_waiting[0];
+        keys_typed_while_waiting.erase(0, 1);
+    }
+    if (keys.empty()) return -1;
+    const uint8_t key = static_cast<uint8_t>(keys[0]);
+    keys.erase(0, 1);
+    return key;
+}
+
+bool Machine::drive_exists(char letter) const
+{
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (upper < 'A' || upper > 'Z') return false;
+    return std::count(missing_drives.begin(), missing_drives.end(), upper) == 0;
+}
+
+// Moves the clock on first, within the day, so that a test can tell each read apart.
+dos::Time Machine::read_clock()
+{
+    const int seconds = (time.hours * 3600 + time.minutes * 60 + time.seconds + seconds_per_read) % 86400;
+    time = {static_cast<uint8_t>(seconds / 3600), static_cast<uint8_t>(seconds / 60 % 60),
+            static_cast<uint8_t>(seconds % 60), time.hundredths};
+    return time;
+}
+
+// DOS refuses a time out of range as well as one the test refuses.
+bool Machine::set_clock(dos::Time t)
+{
+    const bool valid = t.hours < 24 && t.minutes < 60 && t.seconds < 60 && t.hundredths < 100;
+    if (!valid || refuse_set_time) return false;
+    time = t;
+    times_set.push_back(t);
+    return true;
 }
 
 // The tail lies in the program segment prefix at 81h, closed by a CR; past

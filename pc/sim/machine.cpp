@@ -192,8 +192,13 @@ FarPtr Machine::prepare_receive_handler(uint16_t uart_base, FarPtr previous)
     return address;
 }
 
-void Machine::end_on_critical_error()
+void Machine::answer_critical_error()
 {
+    if (!critical_error) return;
+    const CriticalError error = *critical_error;
+    critical_error.reset();
+    pending_disk_fault = error.fault;
+    if (!error.allows_only_ending || !dos_version.at_least(3, 10)) return;
     if (port_guard) {
         const PortRestore& saved = *port_guard;
         vectors[saved.vector] = saved.previous;
@@ -202,7 +207,12 @@ void Machine::end_on_critical_error()
         handler_out(saved.base + uart::modem_control, saved.modem_control);
         port_guard.reset();
     }
-    handles.clear();  // DOS closes the files of a program it ends
+    end_on_critical_error();
+}
+
+void Machine::end_on_critical_error()
+{
+    handles.clear();
     throw ProgramEnded{0};
 }
 

@@ -107,6 +107,13 @@ struct File {
     bool fault_allows_only_ending = false;  // DOS 3.10+ allows neither "fail" nor "ignore" for its disk faults
 };
 
+// A disk fault that DOS met during a call and puts to the program's
+// critical-error handler.
+struct CriticalError {
+    uint16_t fault;
+    bool allows_only_ending;  // DOS 3.10+ allows neither "fail" nor "ignore"
+};
+
 // A receive handler the serial kit prepared: where it lies, the UART it serves
 // and the handler it chains to (Machine::handler_received has what it took in).
 struct ReceiveHandler {
@@ -178,15 +185,28 @@ public:
     bool stdin_redirected = false;
     std::string stdout_text;  // what the program wrote to standard output, also shown on the console when not redirected
     std::function<void(const std::string&)> on_stdout;  // called with each write to standard output
-    std::string keys;         // keys waiting in the keyboard buffer
+    std::string keys;                      // keys waiting in the keyboard buffer
+    std::string keys_typed_while_waiting;  // each reaches the buffer when a key wait finds it empty
     bool key_wait_happened = false;
     std::vector<std::string> opened_names;  // every open, in order
     int open_handles() const { return static_cast<int>(handles.size()); }
+    std::optional<CriticalError> critical_error;  // met by the last file call, for the handler
     uint16_t pending_disk_fault = dos::disk_fault::none;
     std::optional<PortRestore> port_guard;  // what the critical-error handler would give back
-    // DOS ends the program on a disk fault it allows no other answer to; the
-    // model of the critical-error handler gives the guarded port back first.
+    // The model of the program's critical-error handler: it records the
+    // fault for dos::take_disk_fault. DOS ends the program on a fault it
+    // allows no other answer to; the handler gives the guarded port back first.
+    void answer_critical_error();
+    // DOS ends the program that a critical error aborts: it closes its files.
     [[noreturn]] void end_on_critical_error();
+    void write_stdout(const char* chars, uint16_t count);
+    void flush_keys() { keys.clear(); }
+    // The next key from the buffer, as DOS's key waits take it; -1 when none
+    // is there and none is still to be typed (the program would wait for ever).
+    int take_key();
+    bool drive_exists(char letter) const;
+    dos::Time read_clock();              // moves the clock on by seconds_per_read first
+    bool set_clock(dos::Time time);      // false when DOS refuses it
     dos::Result open(const char* name);
     dos::Result read(dos::Handle handle, char* buffer, uint16_t count);
     void close(dos::Handle handle);

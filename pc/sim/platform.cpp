@@ -92,8 +92,19 @@ uint32_t bios::ticks() { return pc().ticks++; }
 dos::Version dos::version() { return pc().dos_version; }
 const char* dos::command_tail() { return pc().place_command_tail(); }
 uint16_t dos::code_segment() { return pc().program_segment; }
-dos::Result dos::open_for_reading(const char* zero_terminated_name) { return pc().open(zero_terminated_name); }
-dos::Result dos::read(Handle handle, char* buffer, uint16_t count) { return pc().read(handle, buffer, count); }
+dos::Result dos::open_for_reading(const char* zero_terminated_name)
+{
+    const Result result = pc().open(zero_terminated_name);
+    pc().answer_critical_error();
+    return result;
+}
+
+dos::Result dos::read(Handle handle, char* buffer, uint16_t count)
+{
+    const Result result = pc().read(handle, buffer, count);
+    pc().answer_critical_error();
+    return result;
+}
 void dos::close(Handle handle) { pc().close(handle); }
 bool dos::is_device(Handle handle) { return pc().is_device(handle); }
 
@@ -104,50 +115,20 @@ uint16_t dos::take_disk_fault()
     return fault;
 }
 
-bool dos::drive_exists(char letter)
-{
-    const char upper = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
-    if (upper < 'A' || upper > 'Z') return false;
-    for (char missing : pc().missing_drives)
-        if (missing == upper) return false;
-    return true;
-}
-
+bool dos::drive_exists(char letter) { return pc().drive_exists(letter); }
 bool dos::stdout_is_console() { return !pc().stdout_redirected; }
 bool dos::stdin_is_console() { return !pc().stdin_redirected; }
-void dos::write_stdout(const char* chars, uint16_t count)
-{
-    pc().stdout_text.append(chars, count);
-    if (pc().on_stdout) pc().on_stdout(std::string(chars, count));
-    if (!pc().stdout_redirected)
-        for (uint16_t i = 0; i < count; ++i) pc().teletype(chars[i]);
-}
+void dos::write_stdout(const char* chars, uint16_t count) { pc().write_stdout(chars, count); }
 
 void dos::wait_for_fresh_key()
 {
-    pc().keys.clear();
+    pc().flush_keys();
     pc().key_wait_happened = true;
+    pc().take_key();
 }
 
-// Moves the clock on first, within the day, so that a test can tell each read apart.
-dos::Time dos::get_time()
-{
-    Time& t = pc().time;
-    const int seconds = (t.hours * 3600 + t.minutes * 60 + t.seconds + pc().seconds_per_read) % 86400;
-    t = {static_cast<uint8_t>(seconds / 3600), static_cast<uint8_t>(seconds / 60 % 60), static_cast<uint8_t>(seconds % 60),
-         t.hundredths};
-    return t;
-}
-
-// DOS refuses a time out of range as well as one the test refuses.
-bool dos::set_time(Time time)
-{
-    const bool valid = time.hours < 24 && time.minutes < 60 && time.seconds < 60 && time.hundredths < 100;
-    if (!valid || pc().refuse_set_time) return false;
-    pc().time = time;
-    pc().times_set.push_back(time);
-    return true;
-}
+dos::Time dos::get_time() { return pc().read_clock(); }
+bool dos::set_time(Time time) { return pc().set_clock(time); }
 
 void dos::install_program_handlers() { pc().program_handlers_installed = true; }
 
