@@ -116,6 +116,12 @@ Difference read_time_difference(const Word& typed)
 
 }  // namespace
 
+// KALVOREN asks DOS for nothing that came after 2.00: the handle calls that
+// open, read and close the log, device information, free space (whether a
+// drive exists) and the end with an exit status came with it, the time of
+// day is older still.
+const dos::Version minimum_dos_version{2, 0};
+
 void program_main()
 {
     screen::set_colours(screen::colour::blue, screen::colour::black);

@@ -5,6 +5,8 @@
 #include "relay/command_line.h"
 #include "relay/relay.h"
 
+const dos::Version minimum_dos_version{2, 10};
+
 void program_main()
 {
     const CommandText command_text = read_command_text();

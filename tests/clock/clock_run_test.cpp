@@ -26,6 +26,30 @@ TEST_F(ClockRun, EmptyOrBlankTailShowsTheUsageDisplay)
     }
 }
 
+// DOS 1 knows no version call: it answers with AL = 0 and leaves AH at 30h.
+TEST_F(ClockRun, RunsOnDos2_00AndLaterOnly)
+{
+    const struct {
+        dos::Version dos;
+        bool runs;
+    } cases[] = {{{0, 0x30}, false}, {{2, 0}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "DOS " << int(c.dos.major) << "." << int(c.dos.minor));
+        pc.reset();
+        pc.dos_version = c.dos;
+        log("00 / (12:34:56)\r\n");
+        run("CALLER.LOG +01:00");
+        if (c.runs) {
+            EXPECT_EQ(times_set(), std::vector<std::string>{"13:34:56"});
+        } else {
+            EXPECT_EQ(pc.stdout_text, "Requires DOS 2.00 or later\r\n");
+            EXPECT_TRUE(pc.opened_names.empty());
+            EXPECT_TRUE(pc.times_set.empty());
+            EXPECT_FALSE(pc.program_handlers_installed);
+        }
+    }
+}
+
 TEST_F(ClockRun, SetsTheShiftedLogTimeAndReportsTheClockBeforeAndAfter)
 {
     pc.time = {7, 8, 9, 50};

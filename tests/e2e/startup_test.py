@@ -1,5 +1,6 @@
-"""What both programs do before their main procedure, in DOSBox: they refuse
-a DOS older than 2.10, and a memory block too small for their data and
+"""What both programs do before their main procedure, in DOSBox: each refuses
+a DOS older than its own oldest (2.10 for SENDARO, 2.00 for KALVOREN) and
+runs on that one; they refuse a memory block too small for their data and
 stack, with a message and without doing anything else; in a block smaller
 than a segment but large enough they run with their stack at its top."""
 
@@ -25,10 +26,42 @@ def run_program(context, program, batch_lines, files=None):
     return result.files.get("OUT.TXT", b"")
 
 
-@test_table("startup.refuses_dos_before_2_10", PROGRAMS)
-def refuses_old_dos(context, program):
-    out = run_program(context, program, ["VER SET 2 0", "{program} > OUT.TXT"])
-    expect_equal(out, b"Requires DOS 2.10 or later\r\n", "what the program wrote")
+# the program, the DOS that VER SET gives it, what it writes to OUT.TXT
+REFUSAL_CASES = {
+    "sendaro_on_2_00": (PROGRAMS["sendaro"], "2 0", b"Requires DOS 2.10 or later\r\n"),
+    "kalvoren_on_1_10": (PROGRAMS["kalvoren"], "1 10", b"Requires DOS 2.00 or later\r\n"),
+}
+
+
+@test_table("startup.refuses_an_older_dos", REFUSAL_CASES)
+def refuses_old_dos(context, case):
+    program, version, message = case
+    out = run_program(context, program, [f"VER SET {version}", "{program} > OUT.TXT"])
+    expect_equal(out, message, "what the program wrote")
+
+
+# the program, its oldest DOS, the helper and its arguments that run it (None:
+# the batch runs it), the files it reads, what lands in OUT.TXT: SENDARO shows
+# the file (port 7 is none), KALVOREN sets the clock under CLKSHIM, which
+# reports the time set and the exit status.
+OLDEST_DOS_CASES = {
+    "sendaro_on_2_10": (("SENDARO", "7,4,NEWS.TXT"), "2 10", None, {"NEWS.TXT": "First\r\nSecond\r\n"},
+                        b"First\r\nSecond\r\n"),
+    "kalvoren_on_2_00": (PROGRAMS["kalvoren"], "2 0", ("CLKSHIM", "07:08:09"), {"CALLER.LOG": "00 / (12:34:56)\r\n"},
+                         b"set 13:34:56.00\r\nexit 0\r\n"),
+}
+
+
+@test_table("startup.runs_on_its_oldest_dos", OLDEST_DOS_CASES)
+def runs_on_oldest_dos(context, case):
+    program, version, runner, files, expected = case
+    command = "{program} > OUT.TXT"
+    if runner:
+        helper, arguments = runner
+        files = {**files, helper + ".COM": context.program(helper)}
+        command = f"{helper} {arguments} {command}"
+    out = run_program(context, program, [f"VER SET {version}", command], files)
+    expect_equal(out, expected, "what the run wrote")
 
 
 @test_table("startup.refuses_too_little_memory", PROGRAMS)

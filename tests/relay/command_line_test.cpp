@@ -114,14 +114,28 @@ TEST(CommandTail, KeepsAllOfAFullTail)
     EXPECT_EQ(pc.opened_names[0], name);
 }
 
-TEST(StartUp, RefusesDosBefore2_10)
+// 3.00 runs though its minor number is below 10: the major number decides first.
+TEST(StartUp, RunsOnDos2_10AndLaterOnly)
 {
-    sim::Machine& pc = fresh_pc();
-    pc.dos_version = {2, 0};
-    pc.files["X"].bytes = "A\r\n";
-    run_redirected("1,4,X");
-    EXPECT_EQ(pc.stdout_text, "Requires DOS 2.10 or later\r\n");
-    EXPECT_TRUE(pc.accesses.empty());
+    const struct {
+        dos::Version dos;
+        bool runs;
+    } cases[] = {{{2, 0}, false}, {{2, 10}, true}, {{3, 0}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "DOS " << int(c.dos.major) << "." << int(c.dos.minor));
+        sim::Machine& pc = fresh_pc();
+        pc.dos_version = c.dos;
+        pc.files["X"].bytes = "A\r\n";
+        run_redirected("1,4,X");
+        if (c.runs) {
+            EXPECT_EQ(pc.stdout_text, "A\r\n");
+            EXPECT_EQ(line_of(1), "\r\nA\r\n");
+        } else {
+            EXPECT_EQ(pc.stdout_text, "Requires DOS 2.10 or later\r\n");
+            EXPECT_TRUE(pc.accesses.empty());
+            EXPECT_FALSE(pc.program_handlers_installed);
+        }
+    }
 }
 
 }  // namespace
