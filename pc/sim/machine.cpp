@@ -212,7 +212,7 @@ void Machine::answer_critical_error()
 
 void Machine::end_on_critical_error()
 {
-    handles.clear();
+    close_all_files();
     throw ProgramEnded{0};
 }
 

@@ -168,6 +168,7 @@ public:
     int cursor_row() const;
     int cursor_column() const;
     void set_cursor(int row, int column);
+    void set_page_cursor(int page, int row, int column);  // as int 10h AH=02h does it
     int cursor_updates = 0;  // calls of bios::set_cursor
     void teletype(char c);   // a character of standard output on the console, as DOS shows it
     // Scrolls rows x columns from the top left of the active page up one row;
@@ -188,6 +189,7 @@ public:
     std::string keys;                      // keys waiting in the keyboard buffer
     std::string keys_typed_while_waiting;  // each reaches the buffer when a key wait finds it empty
     bool key_wait_happened = false;
+    bool break_typed = false;  // Ctrl-C or Ctrl-Break, for DOS to find on its next call
     std::vector<std::string> opened_names;  // every open, in order
     int open_handles() const { return static_cast<int>(handles.size()); }
     std::optional<CriticalError> critical_error;  // met by the last file call, for the handler
@@ -210,6 +212,7 @@ public:
     dos::Result open(const char* name);
     dos::Result read(dos::Handle handle, char* buffer, uint16_t count);
     void close(dos::Handle handle);
+    void close_all_files() { handles.clear(); }  // as DOS does for a program that ends
     bool is_device(dos::Handle handle);
 
     // Clock.

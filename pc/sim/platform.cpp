@@ -74,10 +74,7 @@ void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint1
 
 void bios::set_cursor(uint8_t page, uint8_t row, uint8_t column)
 {
-    ++pc().cursor_updates;
-    const uint16_t cursor = bios::data::cursors + 2 * page;
-    pc().bios_data(cursor) = column;
-    pc().bios_data(cursor + 1) = row;
+    pc().set_page_cursor(page, row, column);
 }
 
 void bios::scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute)

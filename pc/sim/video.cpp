@@ -157,4 +157,12 @@ void Machine::set_cursor(int row, int column)
     set_bios_word(*this, cursor_offset(), static_cast<uint16_t>(row << 8 | column));
 }
 
+void Machine::set_page_cursor(int page, int row, int column)
+{
+    ++cursor_updates;
+    const uint16_t cursor = bios::data::cursors + 2 * page;
+    bios_data(cursor) = static_cast<uint8_t>(column);
+    bios_data(cursor + 1) = static_cast<uint8_t>(row);
+}
+
 }  // namespace sim

@@ -1,0 +1,288 @@
+// The machine-code tier's CPU and the BIOS and DOS around it.
+#include "tests/machine_code/cpu_pc.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "pc/com_ports.h"
+#include "pc/uart.h"
+#include "tests/machine_code/engine.h"
+
+namespace machine_code {
+
+namespace {
+
+template <typename F>
+void guarded(CpuPc* cpu, F body, void (*fail)(CpuPc*, const char*))
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        fail(cpu, e.what());
+    }
+}
+
+}  // namespace
+
+static void hook_code(uc_engine*, uint64_t address, uint32_t, void* data)
+{
+    static_cast<CpuPc*>(data)->on_code(address);
+}
+static void hook_interrupt(uc_engine*, uint32_t number, void* data)
+{
+    static_cast<CpuPc*>(data)->on_interrupt(number);
+}
+static uint32_t hook_in(uc_engine*, uint32_t port, int, void* data)
+{
+    return static_cast<CpuPc*>(data)->on_in(static_cast<uint16_t>(port));
+}
+static void hook_out(uc_engine*, uint32_t port, int, uint32_t value, void* data)
+{
+    static_cast<CpuPc*>(data)->on_out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
+}
+
+CpuPc::CpuPc(sim::Machine& pc) : pc_(pc), engine_(std::make_unique<Engine>())
+{
+    pc_.cpu_takes_interrupts = true;
+    if (uc_open(UC_ARCH_X86, UC_MODE_16, &engine_->uc) != UC_ERR_OK) throw std::runtime_error("no CPU emulator");
+    uc_engine* uc = engine_->uc;
+    if (uc_mem_map_ptr(uc, 0, pc_.memory.size(), UC_PROT_ALL, pc_.memory.data()) != UC_ERR_OK)
+        throw std::runtime_error("the CPU cannot map the PC's memory");
+    uc_hook hook;
+    uc_hook_add(uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(hook_code), this, 1, 0);
+    uc_hook_add(uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(hook_interrupt), this, 1, 0);
+    uc_hook_add(uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(hook_in), this, 1, 0, UC_X86_INS_IN);
+    uc_hook_add(uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(hook_out), this, 1, 0, UC_X86_INS_OUT);
+}
+
+CpuPc::~CpuPc()
+{
+    uc_close(engine_->uc);
+    pc_.cpu_takes_interrupts = false;
+}
+
+void CpuPc::install_stubs()
+{
+    for (int n = 0; n < 256; ++n) {
+        const uint8_t stub[] = {0xFB, 0xCD, service_trap, 0xCF};
+        for (int i = 0; i < 4; ++i) pc_.byte_at(bios_segment, stubs + 4 * n + i) = stub[i];
+    }
+    const uint8_t returns[] = {0xCD, critical_error_trap, 0xCF, 0x90, 0xCD, break_trap, 0xCF};
+    for (size_t i = 0; i < sizeof returns; ++i) pc_.byte_at(bios_segment, after_critical_error + i) = returns[i];
+}
+
+void CpuPc::load(const std::string& com_path)
+{
+    std::ifstream file(com_path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + com_path);
+    const std::vector<char> image{std::istreambuf_iterator<char>(file), {}};
+    const uint16_t segment = pc_.program_segment;
+
+    install_stubs();
+    for (int n = 0; n < 256; ++n) {
+        pc_.byte_at(0, 4 * n) = pc_.vectors[n].offset & 0xFF;
+        pc_.byte_at(0, 4 * n + 1) = pc_.vectors[n].offset >> 8;
+        pc_.byte_at(0, 4 * n + 2) = pc_.vectors[n].segment & 0xFF;
+        pc_.byte_at(0, 4 * n + 3) = pc_.vectors[n].segment >> 8;
+    }
+    // The program segment prefix: int 20h at its start, the top of the
+    // memory DOS gave (a whole segment), the vectors DOS puts back at the end.
+    pc_.byte_at(segment, 0) = 0xCD;
+    pc_.byte_at(segment, 1) = 0x20;
+    const uint16_t top = segment + 0x1000;
+    pc_.byte_at(segment, psp_memory_top) = top & 0xFF;
+    pc_.byte_at(segment, psp_memory_top + 1) = top >> 8;
+    for (int i = 0; i < 12; ++i) pc_.byte_at(segment, psp_saved_vectors + i) = pc_.byte_at(0, 4 * 0x22 + i);
+    pc_.place_command_tail();
+    for (size_t i = 0; i < image.size(); ++i) pc_.byte_at(segment, 0x100 + i) = static_cast<uint8_t>(image[i]);
+    // A near return from the program's start goes to the int 20h at offset 0.
+    pc_.byte_at(segment, 0xFFFE) = 0;
+    pc_.byte_at(segment, 0xFFFF) = 0;
+
+    for (int reg : {UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) engine_->set(reg, segment);
+    engine_->set(UC_X86_REG_SP, 0xFFFE);
+    engine_->set_flags(interrupt_flag | 0x0002);
+    engine_->jump({0x100, segment});
+}
+
+void CpuPc::place(uint16_t segment, const std::vector<uint8_t>& code)
+{
+    for (size_t i = 0; i < code.size(); ++i) pc_.byte_at(segment, i) = code[i];
+}
+
+FarPtr CpuPc::vector(uint8_t number) const { return {word_at(0, 4 * number), word_at(0, 4 * number + 2)}; }
+
+uint16_t CpuPc::word_at(uint16_t segment, uint16_t offset) const
+{
+    const size_t at = (segment * 16u + offset) & 0xFFFFF;
+    return pc_.memory[at] | pc_.memory[(at + 1) & 0xFFFFF] << 8;
+}
+
+Ending CpuPc::run(uint64_t instruction_limit)
+{
+    limit_ = executed_ + instruction_limit;
+    stopped_ = false;
+    while (!stopped_) {
+        const int line = pc_.pic.pending();
+        if (line >= 0 && (engine_->flags() & interrupt_flag) && !after_sti_) deliver(line);
+        const FarPtr at = engine_->here();
+        const uc_err error = uc_emu_start(engine_->uc, at.segment * 16u + at.offset, 0xFFFFFFFF, 0, 0);
+        if (error != UC_ERR_OK && !stopped_) {
+            char where[40];
+            const FarPtr now = engine_->here();
+            std::snprintf(where, sizeof where, " at %04X:%04X", now.segment, now.offset);
+            stop_with(uc_strerror(error) + std::string(where));
+        }
+    }
+    for (int n = 0; n < 256; ++n) pc_.vectors[n] = vector(n);
+    return ending_;
+}
+
+void CpuPc::stop_with(const std::string& fault)
+{
+    if (ending_.fault.empty()) ending_.fault = fault;
+    stopped_ = true;
+    uc_emu_stop(engine_->uc);
+}
+
+// DOS ends the program: it closes its files and puts back the break and
+// critical-error vectors (and 22h) that it saved in the prefix.
+void CpuPc::end(int status)
+{
+    ending_.status = status;
+    pc_.close_all_files();
+    restore_dos_vectors();
+    stopped_ = true;
+    uc_emu_stop(engine_->uc);
+}
+
+void CpuPc::restore_dos_vectors()
+{
+    for (int i = 0; i < 12; ++i) pc_.byte_at(0, 4 * 0x22 + i) = pc_.byte_at(pc_.program_segment, psp_saved_vectors + i);
+}
+
+void CpuPc::on_code(uint64_t address)
+{
+    if (stopped_) {
+        uc_emu_stop(engine_->uc);
+        return;
+    }
+    if (executed_ >= limit_) return stop_with("still running after the instruction limit");
+    // A stop for an interrupt leaves this instruction for later, so it is
+    // announced once, when it is first reached at this count.
+    if (before_instruction && announced_ != executed_) {
+        announced_ = executed_;
+        guarded(this, [&] { before_instruction(executed_, engine_->here()); },
+                [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+    }
+    // The instruction after sti runs before an interrupt is taken.
+    if (!after_sti_ && pc_.pic.pending() >= 0 && (engine_->flags() & interrupt_flag)) {
+        uc_emu_stop(engine_->uc);
+        return;
+    }
+    after_sti_ = pc_.memory[address & 0xFFFFF] == sti_opcode;
+    ++executed_;
+    if (executed_ % instructions_per_tick == 0) {
+        uint8_t* ticks = &pc_.byte_at(bios::data_segment, 0x6C);
+        for (int i = 0; i < 4 && ++ticks[i] == 0; ++i) {}
+    }
+}
+
+void CpuPc::deliver(int line)
+{
+    const uint8_t number = pc_.pic.acknowledge(line);
+    deliveries.push_back({executed_, number, vector(number)});
+    vector_to(number, engine_->here());
+}
+
+// What the CPU does for an interrupt in real mode: flags, CS and IP on the
+// stack, interrupts and single-step off, on to the vector.
+void CpuPc::vector_to(uint8_t number, FarPtr return_to)
+{
+    const uint16_t ss = engine_->get(UC_X86_REG_SS);
+    uint16_t sp = engine_->get(UC_X86_REG_SP);
+    const uint32_t flags = engine_->flags();
+    for (uint16_t word : {static_cast<uint16_t>(flags), return_to.segment, return_to.offset}) {
+        sp -= 2;
+        pc_.byte_at(ss, sp) = word & 0xFF;
+        pc_.byte_at(ss, sp + 1) = word >> 8;
+    }
+    engine_->set(UC_X86_REG_SP, sp);
+    engine_->set_flags(flags & ~(interrupt_flag | trap_flag));
+    engine_->jump(vector(number));
+}
+
+void CpuPc::on_interrupt(uint32_t number)
+{
+    guarded(this, [&] {
+        const FarPtr at = engine_->here();
+        if (number == service_trap && at.segment == bios_segment) return service((at.offset - stubs - 3) / 4);
+        if (number == critical_error_trap && at.segment == bios_segment) return finish_critical_error();
+        if (number == break_trap && at.segment == bios_segment) return finish_break();
+        if (number < 8) return stop_with("CPU exception " + std::to_string(number));
+        vector_to(static_cast<uint8_t>(number), at);
+    }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+}
+
+uint8_t CpuPc::on_in(uint16_t port)
+{
+    uint8_t value = 0xFF;
+    guarded(this, [&] {
+        for (int n = 1; n <= 4; ++n) {
+            const sim::Uart& uart = pc_.com(n);
+            const bool holds_byte = (uart.lsr & uart::data_ready) && !(uart.lcr & uart::divisor_latch_access);
+            if (port == uart.base() + uart::data && holds_byte) bytes_taken.push_back({port, uart.rbr, engine_->here()});
+        }
+        value = pc_.in8(port);
+    }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+    return value;
+}
+
+void CpuPc::on_out(uint16_t port, uint8_t value)
+{
+    guarded(this, [&] { pc_.out8(port, value); }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+}
+
+void CpuPc::service(uint8_t number)
+{
+    switch (number) {
+    case 0x10: return video_service();
+    case 0x20: return end(0);
+    case 0x21: return dos_service();
+    case 0x23:  // DOS's own break handler ends the program
+        ending_.by_break = true;
+        return end(0);
+    default:
+        if (number >= sim::Pic8259::first_vector && number < sim::Pic8259::first_vector + 8) {
+            // The BIOS's handler of a line nobody else serves: it acknowledges the 8259.
+            ++pc_.previous_handler_calls;
+            pc_.pic.command(pic::end_of_interrupt);
+            pc_.raise_pending_interrupts();
+            return;
+        }
+        stop_with("unexpected call of interrupt " + std::to_string(number));
+    }
+}
+
+std::map<std::string, uint16_t> read_symbols(const std::string& map_path)
+{
+    // Lines of the form "0x00001234    name(arguments)" give a symbol's address.
+    std::ifstream map(map_path);
+    if (!map) throw std::runtime_error("cannot read " + map_path);
+    std::map<std::string, uint16_t> symbols;
+    std::string line;
+    while (std::getline(map, line)) {
+        std::istringstream words(line);
+        std::string address, name;
+        if (!(words >> address >> name) || address.rfind("0x", 0) != 0) continue;
+        if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_') continue;
+        symbols[name.substr(0, name.find('('))] = static_cast<uint16_t>(std::stoul(address, nullptr, 16));
+    }
+    return symbols;
+}
+
+}  // namespace machine_code

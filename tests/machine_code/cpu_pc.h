@@ -1,0 +1,118 @@
+#pragma once
+// The machine-code tier: a built .COM image, byte for byte, run on a CPU
+// emulator (Unicorn) inside the simulated PC. The CPU's memory is the
+// simulated PC's; in and out reach its UARTs and 8259; interrupts are taken
+// at instruction boundaries and vectored through the table in memory, so
+// the program's own handlers run as machine code. Every int instruction goes
+// through the table too: the BIOS and DOS vectors lead to small stubs in the
+// F000h segment whose trap instruction the tier answers with the simulated
+// PC's services (one model of DOS for both host tiers). DOS's int 21h entry
+// enables interrupts, as DOSBox's does.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/sim/machine.h"
+
+namespace machine_code {
+
+// An interrupt the CPU took from the 8259.
+struct Delivery {
+    uint64_t at;  // the instruction count when it was taken
+    uint8_t vector;
+    FarPtr handler;
+};
+
+// A read of a UART's receive buffer while it held a byte: who took it.
+struct ByteTaken {
+    uint16_t port;
+    uint8_t byte;
+    FarPtr by;  // the instruction that read it
+};
+
+// How a run ended.
+struct Ending {
+    int status = -1;            // the exit status; -1 when it did not end
+    bool by_critical_error = false;
+    bool by_break = false;
+    std::string fault;          // what went wrong in the CPU or the tier, if anything
+};
+
+class CpuPc {
+public:
+    explicit CpuPc(sim::Machine& pc);
+    ~CpuPc();
+
+    // Loads the image at offset 100h of the program segment, under a
+    // program segment prefix with the command tail, as DOS does. The vector
+    // table is taken from the simulated PC's.
+    void load(const std::string& com_path);
+    // Places code (a host's driver, say) in memory at segment:0.
+    void place(uint16_t segment, const std::vector<uint8_t>& code);
+    // Runs until the program ends or instruction_limit instructions have run
+    // (then the ending says it hung). Afterwards the simulated PC's vector
+    // table is the one in memory, with DOS's 22h to 24h put back.
+    Ending run(uint64_t instruction_limit = 20'000'000);
+
+    uint64_t executed() const { return executed_; }
+    FarPtr vector(uint8_t number) const;
+    uint16_t word_at(uint16_t segment, uint16_t offset) const;
+
+    // Called before each instruction of the program, the handlers, the
+    // stubs: with the count of instructions executed so far and where the
+    // next one lies. Tests raise interrupts and record here.
+    std::function<void(uint64_t count, FarPtr at)> before_instruction;
+    // Instructions run between two steps of the BIOS tick count.
+    uint64_t instructions_per_tick = 2000;
+
+    std::vector<Delivery> deliveries;
+    std::vector<ByteTaken> bytes_taken;
+
+    // Trap handlers, by their state. Public for the hooks' sake.
+    void on_code(uint64_t address);
+    void on_interrupt(uint32_t number);
+    uint8_t on_in(uint16_t port);
+    void on_out(uint16_t port, uint8_t value);
+
+    struct Engine;
+
+private:
+    void install_stubs();
+    void deliver(int line);
+    void vector_to(uint8_t number, FarPtr return_to);
+    void service(uint8_t number);
+    void dos_service();
+    void video_service();
+    void take_key();
+    void device_information(uint16_t handle);
+    void answer_call(const dos::Result& result);
+    void file_call(const dos::Result& result, bool is_open);
+    void suspend();
+    void resume();
+    void finish_critical_error();
+    void end_on_critical_error();
+    void finish_break();
+    void end(int status);
+    void stop_with(const std::string& fault);
+    void restore_dos_vectors();
+
+    sim::Machine& pc_;
+    std::unique_ptr<Engine> engine_;
+    uint64_t executed_ = 0;
+    uint64_t limit_ = 0;
+    uint64_t announced_ = UINT64_MAX;
+    bool after_sti_ = false;
+    Ending ending_;
+    bool stopped_ = false;
+    // A DOS call that waits for the program's critical-error or break handler.
+    struct SuspendedCall;
+    std::unique_ptr<SuspendedCall> suspended_;
+};
+
+// The addresses of a program's functions, from the linker's map.
+std::map<std::string, uint16_t> read_symbols(const std::string& map_path);
+
+}  // namespace machine_code

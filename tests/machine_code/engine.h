@@ -1,0 +1,73 @@
+#pragma once
+// The inside of the machine-code tier's CPU, shared by its files: the
+// emulator's registers, the BIOS segment's stubs and DOS's answers.
+#include <unicorn/unicorn.h>
+
+#include <iterator>
+
+#include "tests/machine_code/cpu_pc.h"
+
+namespace machine_code {
+
+constexpr uint16_t bios_segment = 0xF000;
+// Every vector of a fresh simulated PC leads to a stub of four bytes here:
+// sti, int F0h (the service trap), iret.
+constexpr uint16_t stubs = 0xE000;
+constexpr uint8_t service_trap = 0xF0;
+// Where DOS goes on once the program's critical-error or break handler
+// returns: int F1h or F2h, then iret to the program.
+constexpr uint16_t after_critical_error = 0xD000, after_break = 0xD004;
+constexpr uint8_t critical_error_trap = 0xF1, break_trap = 0xF2;
+
+constexpr uint32_t interrupt_flag = 0x0200, trap_flag = 0x0100, carry_flag = 0x0001;
+constexpr uint8_t sti_opcode = 0xFB;
+
+// The program segment prefix: where DOS keeps the vectors it puts back.
+constexpr uint16_t psp_memory_top = 0x02, psp_saved_vectors = 0x0A;  // 22h, 23h, 24h in turn
+
+// The critical-error handler's answers, and what DOS 3.10+ says it allows.
+constexpr uint8_t answer_ignore = 0, answer_retry = 1, answer_fail = 3;
+constexpr uint8_t allows_fail = 0x08, allows_retry = 0x10, allows_ignore = 0x20;
+
+inline constexpr int registers[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_SI,
+                         UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_DS, UC_X86_REG_ES};
+
+struct CpuPc::Engine {
+    uc_engine* uc = nullptr;
+
+    uint16_t get(int reg) const
+    {
+        uint16_t value = 0;
+        uc_reg_read(uc, reg, &value);
+        return value;
+    }
+    void set(int reg, uint16_t value) { uc_reg_write(uc, reg, &value); }
+    uint32_t flags() const
+    {
+        uint32_t value = 0;
+        uc_reg_read(uc, UC_X86_REG_EFLAGS, &value);
+        return value;
+    }
+    void set_flags(uint32_t value) { uc_reg_write(uc, UC_X86_REG_EFLAGS, &value); }
+    uint8_t ah() const { return get(UC_X86_REG_AX) >> 8; }
+    uint8_t al() const { return get(UC_X86_REG_AX) & 0xFF; }
+    FarPtr here() const { return {get(UC_X86_REG_IP), get(UC_X86_REG_CS)}; }
+    void jump(FarPtr to)
+    {
+        set(UC_X86_REG_CS, to.segment);
+        uint32_t ip = to.offset;
+        uc_reg_write(uc, UC_X86_REG_EIP, &ip);
+    }
+};
+
+// A DOS call that waits for one of the program's handlers: its registers
+// as the program gave them, and what DOS will answer.
+struct CpuPc::SuspendedCall {
+    uint16_t saved[std::size(registers)];
+    dos::Result result{};
+    bool is_open = false;
+    bool allows_only_ending = false;
+};
+
+
+}  // namespace machine_code

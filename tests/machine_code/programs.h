@@ -1,0 +1,32 @@
+#pragma once
+// Runs the built programs on the machine-code tier.
+#include <functional>
+#include <string>
+
+#include "tests/machine_code/cpu_pc.h"
+
+namespace machine_code {
+
+inline std::string program_path(const std::string& name) { return std::string(DOS_OUTPUT_DIR) + "/" + name + ".COM"; }
+inline std::string map_path(const std::string& name) { return std::string(DOS_OUTPUT_DIR) + "/" + name + ".map"; }
+
+inline sim::Machine& fresh_pc()
+{
+    sim::pc().reset();
+    return sim::pc();
+}
+
+// Runs the program with this tail on the simulated PC as the test arranged
+// it; `prepare` gets the CPU before the first instruction.
+inline Ending run_program(const std::string& program, const std::string& tail,
+                          const std::function<void(CpuPc&)>& prepare = {})
+{
+    sim::Machine& pc = sim::pc();
+    pc.command_tail = tail;
+    CpuPc cpu(pc);
+    cpu.load(program_path(program));
+    if (prepare) prepare(cpu);
+    return cpu.run();
+}
+
+}  // namespace machine_code

@@ -1,0 +1,31 @@
+// SENDARO's machine code against the relay's file table: the caller's bytes
+// and the console output, byte for byte as in the simulated-PC tier.
+#include <gtest/gtest.h>
+
+#include "tests/case_name.h"
+#include "tests/machine_code/programs.h"
+#include "tests/relay/file_cases.h"
+
+namespace {
+
+using namespace machine_code;
+
+class FileRelay : public testing::TestWithParam<relay_test::FileCase> {};
+
+TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
+{
+    const relay_test::FileCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.files["NEWS.TXT"].bytes = c.bytes;
+    pc.stdout_redirected = true;
+    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(pc.com(2).transmitted(), c.on_line);
+    EXPECT_EQ(pc.stdout_text, c.shown);
+    EXPECT_EQ(pc.open_handles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileRelay, testing::ValuesIn(relay_test::file_cases), NamedAfterCase());
+
+}  // namespace

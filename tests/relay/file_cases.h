@@ -1,0 +1,32 @@
+#pragma once
+// Files and what the relay makes of them: the caller's bytes and the
+// redirected console output. Both host tiers run this table.
+#include <string>
+
+namespace relay_test {
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    std::string on_line;   // what the caller receives
+    std::string shown;     // redirected console output
+};
+
+inline const FileCase file_cases[] = {
+    {"empty", "", "\r\n", ""},
+    {"no final line end", "A\r\nB", "\r\nA\r\nB\r\n", "A\r\nB\r\n"},
+    {"final line end adds no line", "A\r\nB\r\n", "\r\nA\r\nB\r\n", "A\r\nB\r\n"},
+    {"empty line inside", "A\r\n\r\nB\r\n", "\r\nA\r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},
+    {"Ctrl-Z ends the file", "A\r\nBC\x1a" "D\r\nE\r\n", "\r\nA\r\nBC\r\n", "A\r\nBC\r\n"},
+    {"line feeds alone are text", "A\nB\nC\n", "\r\nA\nB\nC\n\r\n", "A\nB\nC\n\r\n"},
+    {"CR CR LF", "A\r\r\nB", "\r\nA\r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},
+    {"CR without LF", "A\rB\r", "\r\nA\r\nB\r\n", "A\r\nB\r\n"},
+    {"zero bytes vanish", std::string("A\0B\r\n\0", 7), "\r\nAB\r\n\r\n", "AB\r\n\r\n"},
+    {"LF CR is text", "A\n\rB\r\nC", "\r\nA\n\rB\r\nC\r\n", "A\n\rB\r\nC\r\n"},
+    {"a line feed starting a line", "A\r\n\nB\r\n", "\r\nA\r\n\nB\r\n", "A\r\n\nB\r\n"},
+    // The line feed does not follow the CR directly, so it begins the next line.
+    {"CR NUL LF", std::string("A\r\0\nB", 5), "\r\nA\r\n\nB\r\n", "A\r\n\nB\r\n"},
+    {"8-bit characters", "\xB0\xB1\xFF\r\n", "\r\n\xB0\xB1\xFF\r\n", "\xB0\xB1\xFF\r\n"},
+};
+
+}  // namespace relay_test
