@@ -1,7 +1,8 @@
 // ANSWER port [speed]: answers an incoming call the way a bulletin-board host
 // does, so that a program started after it finds a caller on line. It sets the
 // line (115200 bps unless told otherwise, 8N1), raises DTR and RTS, waits for
-// the modem's RING, answers with ATA and waits for CONNECT and carrier detect.
+// the modem's RING, answers with ATA and waits for the CONNECT line and carrier
+// detect.
 // Exit status: 0 on line, 1 bad command line, 2 no ring, 3 no connect, 4 no carrier.
 #include "pc/dos.h"
 #include "pc/program.h"
@@ -35,7 +36,11 @@ void program_main()
     raise_dtr_and_rts(port->base);
     if (!wait_for_text(port->base, "RING", ring_ticks)) finish("no RING", 2);
     send_to_modem(port->base, "ATA\r");
-    if (!wait_for_text(port->base, "CONNECT", connect_ticks)) finish("no CONNECT", 3);
+    // The whole line, the speed after CONNECT included: DOSBox's modem passes
+    // it on in its own time, and what of it came after the helper ended would
+    // reach the next program as if the caller had typed it.
+    if (!wait_for_text(port->base, "CONNECT", connect_ticks) || !wait_for_text(port->base, "\n", connect_ticks))
+        finish("no CONNECT", 3);
     if (!wait_for_carrier(port->base, connect_ticks)) finish("no carrier", 4);
     finish("on line", 0);
 }

@@ -9,6 +9,7 @@
 #include "pc/ports.h"
 #include "pc/program.h"
 #include "pc/text.h"
+#include "tools/decimal.h"
 
 extern "C" {
 // clkshim.S
@@ -75,18 +76,6 @@ uint8_t child_exit_status()
     uint16_t ax = 0x4D00;
     asm volatile("int $0x21" : "+a"(ax) : : "cc");
     return static_cast<uint8_t>(ax);
-}
-
-template <uint16_t N>
-void append_number(Text<N>& text, uint16_t value, uint16_t digits)
-{
-    char reversed[5];
-    uint16_t count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0 || count < digits);
-    while (count > 0) text.append(reversed[--count]);
 }
 
 void write_line(const Text<40>& line)

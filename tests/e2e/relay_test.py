@@ -44,7 +44,7 @@ def host_machine(context, port, files, machine="svga_s3"):
     """A DOSBox with COM2 on the modem, the host's helpers, SENDARO and the files."""
     box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
                         dosbox.Modem(COM, port), machine=machine)
-    for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY", "SCRDUMP"):
+    for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY", "SCRDUMP", "HOSTDRV"):
         box.put(program + ".COM", context.program(program))
     for name, content in files.items():
         box.put(name, content)
@@ -67,16 +67,20 @@ def expect_normal_end(result):
 
 
 def relay_session(context, files, tail, hang_up_after=None, redirect=True, types=None,
-                  machine="svga_s3"):
+                  machine="svga_s3", before_relay=(), after_relay=()):
     """Runs SENDARO with the given tail between the host's answer and its next
-    text; with its console on the screen, the screen is then dumped to SCREEN.TXT."""
+    text; with its console on the screen, the screen is then dumped to SCREEN.TXT.
+    The host runs the batch lines before_relay once on line, after_relay once
+    SENDARO has ended."""
     with dosbox.reserved_port() as port:
         box = host_machine(context, port, files, machine)
         box.start(["CLS",
                    f"ANSWER {COM} > ANSWER.TXT",
                    "IF ERRORLEVEL 1 GOTO END",
+                   *before_relay,
                    *sendaro_run(tail, redirect),
                    *([] if redirect else ["SCRDUMP > SCREEN.TXT"]),
+                   *after_relay,
                    f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
                    ":END"])
         caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types).start()
@@ -160,6 +164,36 @@ def caller_types_during_the_relay(context):
                                  types=(1000, b"hello, is anybody there?\r" * 20))
     expect_equal(call.data, on_line(lines) + HOST_LINE, "what the caller received")
     expect_equal(result.files["OUT.TXT"], console(lines), "what the console showed")
+
+
+DRIVER_COUNTS = re.compile(rb"transmit-ready interrupts: (\d+)\r\nreceived bytes: (\d+)\r\n")
+
+
+def driver_counts(result, name):
+    """What HOSTDRV /COUNT wrote: (transmit-ready interrupts, received bytes)."""
+    match = DRIVER_COUNTS.fullmatch(result.files.get(name, b""))
+    expect(match, f"the host driver's counts in {name}, got {result.files.get(name)!r}")
+    return tuple(int(count) for count in match.groups())
+
+
+@test("relay.host_driver_gets_its_interrupts_back")
+def host_driver_gets_its_interrupts_back(context):
+    # The host's own driver serves the port with its transmit-ready interrupt
+    # enabled. SENDARO's close writes that enable back while the holding
+    # register is empty, which raises one transmit-ready interrupt: it must
+    # reach the host's driver, not SENDARO's handler. What the caller types
+    # during the relay is SENDARO's to drop, so the driver receives nothing.
+    lines = numbered_lines(200)
+    result, call = relay_session(context, {"NEWS.TXT": console(lines)}, f"{COM},3,NEWS.TXT",
+                                 types=(1000, b"hello, is anybody there?\r" * 4),
+                                 before_relay=[f"HOSTDRV {COM} > DRIVER.TXT",
+                                               f"HOSTDRV {COM} /COUNT > COUNTS1.TXT"],
+                                 after_relay=[f"HOSTDRV {COM} /COUNT > COUNTS2.TXT"])
+    expect_equal(result.files.get("DRIVER.TXT"), b"installed\r\n", "the host driver's install")
+    transmit_ready, received = driver_counts(result, "COUNTS1.TXT")
+    expect_equal(driver_counts(result, "COUNTS2.TXT"), (transmit_ready + 1, received),
+                 "the host driver's transmit-ready interrupts and received bytes after SENDARO")
+    expect_equal(call.data, on_line(lines) + HOST_LINE, "what the caller received")
 
 
 @test("relay.caller_hangs_up_mid_file")
