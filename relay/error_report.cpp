@@ -2,9 +2,8 @@
 
 #include "pc/bios.h"
 #include "pc/dos.h"
-#include "pc/serial.h"
-#include "relay/relay.h"
-#include "relay/text_file.h"
+#include "relay/end_relay.h"
+#include "relay/line_ending.h"
 
 namespace {
 
@@ -31,9 +30,11 @@ void write_hex(uint16_t value)
 }
 
 // A person at the console gets the time to read the report before the host
-// takes the screen back; keys typed before the pause do not count.
+// takes the screen back; keys typed before the pause do not count. A host's
+// batch file that redirects either side is not kept waiting.
 void wait_for_operator()
 {
+    if (!dos::stdin_is_console() || !dos::stdout_is_console()) return;
     write(line_ending);
     write("Hit any key to return to system");
     const uint32_t start = bios::ticks();
@@ -56,9 +57,5 @@ void report_error(Failure failure, uint8_t step_number)
     write(":");
     write_hex(location);
     write(line_ending);
-
-    close_serial_port();
-    close_text_file();
-    if (dos::stdin_is_console() && dos::stdout_is_console()) wait_for_operator();
-    dos::end_program(0);
+    end_relay(wait_for_operator);
 }

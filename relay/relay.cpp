@@ -1,9 +1,10 @@
 #include "relay/relay.h"
 
 #include "pc/console.h"
-#include "pc/dos.h"
 #include "pc/serial.h"
+#include "relay/end_relay.h"
 #include "relay/error_report.h"
+#include "relay/line_ending.h"
 #include "relay/text_file.h"
 
 namespace {
@@ -56,7 +57,5 @@ void relay_file(int16_t port_number, TextView file_name)
 {
     open_serial_port(port_number, no_data_bits, no_parity, speed_as_host_set, flow_control_none);
     if (open_and_relay(file_name) != Failure::none) recover(file_name);
-    close_serial_port();
-    close_text_file();
-    dos::end_program(0);
+    end_relay();
 }

@@ -180,6 +180,22 @@ TEST(PortGivenBack, OnlyAfterTheReportIsWritten)
     EXPECT_EQ(pc.vectors[com2_vector], (FarPtr{0x1234, 0xF000}));
 }
 
+// A person at the console may be slow to press the key: the port is the
+// host's again, and the file closed, before the report waits for it.
+TEST(PortGivenBack, BeforeTheReportWaitsForAKey)
+{
+    sim::Machine& pc = host_line();
+    const HostState before = host_state(pc);
+    bool given_back = false;
+    pc.on_stdout = [&](const std::string& text) {
+        if (text == "Hit any key to return to system") given_back = host_state(pc) == before && pc.open_handles() == 0;
+    };
+    set_tail("2,3,NEWS.TXT");
+    EXPECT_EQ(sim::run(start_program), 0);
+    EXPECT_TRUE(pc.key_wait_happened);
+    EXPECT_TRUE(given_back);
+}
+
 class NoPort : public testing::TestWithParam<char> {};
 
 TEST_P(NoPort, TouchesNoHardwareAndStillShowsTheFile)
