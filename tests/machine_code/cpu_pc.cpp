@@ -71,7 +71,8 @@ void CpuPc::install_stubs()
         const uint8_t stub[] = {0xFB, 0xCD, service_trap, 0xCF};
         for (int i = 0; i < 4; ++i) pc_.byte_at(bios_segment, stubs + 4 * n + i) = stub[i];
     }
-    const uint8_t returns[] = {0xCD, critical_error_trap, 0xCF, 0x90, 0xCD, break_trap, 0xCF};
+    const uint8_t returns[] = {0xCD, critical_error_trap, 0xCF, 0x90, 0xCD, break_trap, 0xCF, 0x90,
+                               0xFB, 0x90, 0xCD, after_program_trap};
     for (size_t i = 0; i < sizeof returns; ++i) pc_.byte_at(bios_segment, after_critical_error + i) = returns[i];
 }
 
@@ -127,14 +128,19 @@ Ending CpuPc::run(uint64_t instruction_limit)
     limit_ = executed_ + instruction_limit;
     stopped_ = false;
     while (!stopped_) {
+        // A stop in the code hook leaves the emulator's EIP holding the
+        // linear address; everywhere else it holds the offset.
+        FarPtr at = interrupted_ ? current_ : engine_->here();
+        interrupted_ = false;
         const int line = pc_.pic.pending();
-        if (line >= 0 && (engine_->flags() & interrupt_flag) && !after_sti_) deliver(line);
-        const FarPtr at = engine_->here();
+        if (line >= 0 && (engine_->flags() & interrupt_flag) && !after_sti_) {
+            deliver(line, at);
+            at = engine_->here();
+        }
         const uc_err error = uc_emu_start(engine_->uc, at.segment * 16u + at.offset, 0xFFFFFFFF, 0, 0);
         if (error != UC_ERR_OK && !stopped_) {
             char where[40];
-            const FarPtr now = engine_->here();
-            std::snprintf(where, sizeof where, " at %04X:%04X", now.segment, now.offset);
+            std::snprintf(where, sizeof where, " at %04X:%04X", current_.segment, current_.offset);
             stop_with(uc_strerror(error) + std::string(where));
         }
     }
@@ -156,8 +162,7 @@ void CpuPc::end(int status)
     ending_.status = status;
     pc_.close_all_files();
     restore_dos_vectors();
-    stopped_ = true;
-    uc_emu_stop(engine_->uc);
+    engine_->jump({after_program, bios_segment});
 }
 
 void CpuPc::restore_dos_vectors()
@@ -171,16 +176,19 @@ void CpuPc::on_code(uint64_t address)
         uc_emu_stop(engine_->uc);
         return;
     }
+    const uint16_t cs = engine_->get(UC_X86_REG_CS);
+    current_ = {static_cast<uint16_t>(address - cs * 16u), cs};
     if (executed_ >= limit_) return stop_with("still running after the instruction limit");
     // A stop for an interrupt leaves this instruction for later, so it is
     // announced once, when it is first reached at this count.
     if (before_instruction && announced_ != executed_) {
         announced_ = executed_;
-        guarded(this, [&] { before_instruction(executed_, engine_->here()); },
+        guarded(this, [&] { before_instruction(executed_, current_); },
                 [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
     }
     // The instruction after sti runs before an interrupt is taken.
     if (!after_sti_ && pc_.pic.pending() >= 0 && (engine_->flags() & interrupt_flag)) {
+        interrupted_ = true;
         uc_emu_stop(engine_->uc);
         return;
     }
@@ -192,11 +200,11 @@ void CpuPc::on_code(uint64_t address)
     }
 }
 
-void CpuPc::deliver(int line)
+void CpuPc::deliver(int line, FarPtr interrupted)
 {
     const uint8_t number = pc_.pic.acknowledge(line);
-    deliveries.push_back({executed_, number, vector(number)});
-    vector_to(number, engine_->here());
+    ending_.deliveries.push_back({executed_, number, vector(number)});
+    vector_to(number, interrupted);
 }
 
 // What the CPU does for an interrupt in real mode: flags, CS and IP on the
@@ -223,7 +231,16 @@ void CpuPc::on_interrupt(uint32_t number)
         if (number == service_trap && at.segment == bios_segment) return service((at.offset - stubs - 3) / 4);
         if (number == critical_error_trap && at.segment == bios_segment) return finish_critical_error();
         if (number == break_trap && at.segment == bios_segment) return finish_break();
-        if (number < 8) return stop_with("CPU exception " + std::to_string(number));
+        if (number == after_program_trap && at.segment == bios_segment) {
+            stopped_ = true;
+            uc_emu_stop(engine_->uc);
+            return;
+        }
+        if (number < 8) {
+            char where[48];
+            std::snprintf(where, sizeof where, "CPU exception %u at %04X:%04X", number, at.segment, at.offset);
+            return stop_with(where);
+        }
         vector_to(static_cast<uint8_t>(number), at);
     }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
 }
@@ -235,7 +252,7 @@ uint8_t CpuPc::on_in(uint16_t port)
         for (int n = 1; n <= 4; ++n) {
             const sim::Uart& uart = pc_.com(n);
             const bool holds_byte = (uart.lsr & uart::data_ready) && !(uart.lcr & uart::divisor_latch_access);
-            if (port == uart.base() + uart::data && holds_byte) bytes_taken.push_back({port, uart.rbr, engine_->here()});
+            if (port == uart.base() + uart::data && holds_byte) ending_.bytes_taken.push_back({executed_, port, uart.rbr, current_});
         }
         value = pc_.in8(port);
     }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });

@@ -28,17 +28,20 @@ struct Delivery {
 
 // A read of a UART's receive buffer while it held a byte: who took it.
 struct ByteTaken {
+    uint64_t at;  // the instruction count when it was read
     uint16_t port;
     uint8_t byte;
     FarPtr by;  // the instruction that read it
 };
 
-// How a run ended.
+// How a run ended, and what the CPU saw on the way.
 struct Ending {
     int status = -1;            // the exit status; -1 when it did not end
     bool by_critical_error = false;
     bool by_break = false;
     std::string fault;          // what went wrong in the CPU or the tier, if anything
+    std::vector<Delivery> deliveries;
+    std::vector<ByteTaken> bytes_taken;
 };
 
 class CpuPc {
@@ -68,9 +71,6 @@ public:
     // Instructions run between two steps of the BIOS tick count.
     uint64_t instructions_per_tick = 2000;
 
-    std::vector<Delivery> deliveries;
-    std::vector<ByteTaken> bytes_taken;
-
     // Trap handlers, by their state. Public for the hooks' sake.
     void on_code(uint64_t address);
     void on_interrupt(uint32_t number);
@@ -81,7 +81,7 @@ public:
 
 private:
     void install_stubs();
-    void deliver(int line);
+    void deliver(int line, FarPtr interrupted);
     void vector_to(uint8_t number, FarPtr return_to);
     void service(uint8_t number);
     void dos_service();
@@ -105,6 +105,8 @@ private:
     uint64_t limit_ = 0;
     uint64_t announced_ = UINT64_MAX;
     bool after_sti_ = false;
+    FarPtr current_{};          // the instruction the code hook last saw
+    bool interrupted_ = false;  // the code hook stopped before current_ for an interrupt
     Ending ending_;
     bool stopped_ = false;
     // A DOS call that waits for the program's critical-error or break handler.

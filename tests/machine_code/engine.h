@@ -18,6 +18,11 @@ constexpr uint8_t service_trap = 0xF0;
 // returns: int F1h or F2h, then iret to the program.
 constexpr uint16_t after_critical_error = 0xD000, after_break = 0xD004;
 constexpr uint8_t critical_error_trap = 0xF1, break_trap = 0xF2;
+// Where the machine goes once DOS has ended the program: interrupts on, a
+// boundary for whatever the program's last settings raised to reach its
+// handler, then int F3h, which ends the run.
+constexpr uint16_t after_program = 0xD008;
+constexpr uint8_t after_program_trap = 0xF3;
 
 constexpr uint32_t interrupt_flag = 0x0200, trap_flag = 0x0100, carry_flag = 0x0001;
 constexpr uint8_t sti_opcode = 0xFB;

@@ -68,6 +68,18 @@ void CpuPc::dos_service()
         pc_.flush_keys();
         if (cpu.al() != 0x07) return stop_with("unexpected key function after the flush");
         return take_key();
+    case 0x25:
+        pc_.byte_at(0, 4 * cpu.al()) = dx & 0xFF;
+        pc_.byte_at(0, 4 * cpu.al() + 1) = dx >> 8;
+        pc_.byte_at(0, 4 * cpu.al() + 2) = ds & 0xFF;
+        pc_.byte_at(0, 4 * cpu.al() + 3) = ds >> 8;
+        return;
+    case 0x35: {
+        const FarPtr handler = vector(cpu.al());
+        cpu.set(UC_X86_REG_BX, handler.offset);
+        cpu.set(UC_X86_REG_ES, handler.segment);
+        return;
+    }
     case 0x2C: {
         const dos::Time t = pc_.read_clock();
         cpu.set(UC_X86_REG_CX, t.hours << 8 | t.minutes);
