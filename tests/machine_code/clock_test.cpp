@@ -1,0 +1,63 @@
+// KALVOREN's machine code against the clock's main cases: the screen's
+// characters and colours, and the time set, as in the simulated-PC tier.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/case_name.h"
+#include "tests/clock/clock_run.h"
+#include "tests/machine_code/programs.h"
+
+namespace {
+
+using namespace machine_code;
+
+struct ClockCase {
+    const char* name;
+    std::string tail;
+    std::string log;
+    std::vector<std::string> screen;
+    uint8_t attribute;
+    std::vector<std::string> times_set;
+};
+
+const ClockCase clock_cases[] = {
+    {"usage display", "", "00 / (12:34:56)\r\n",
+     {"", "Kalvoren C:\\Quibrex\\Caller.log     -01:00", "                  ^                   ^",
+      "Kalvoren      Input File       Time Difference (-/+)"},
+     clock_test::blue_on_black, {}},
+    {"later by the difference", "CALLER.LOG +01:00", "Quibrex log\r\n00 / Line 1 (12:34:56) connected\r\n",
+     {"Kalvoren v1.0", "", "Old time = 07:08:09", "New time = 13:34:56"}, clock_test::bright_white_on_black,
+     {"13:34:56"}},
+    {"earlier past midnight", "CALLER.LOG 01:00", "00 / (00:30:00)\r\n",
+     {"Kalvoren v1.0", "", "Old time = 07:08:09", "New time = 23:30:00"}, clock_test::bright_white_on_black,
+     {"23:30:00"}},
+    {"no qualifying line", "CALLER.LOG", "no time here\r\n", {"Invalid format!"},
+     clock_test::bright_white_on_black, {}},
+    {"missing log", "NOLOG.TXT", "", {"File not found - NOLOG.TXT"}, clock_test::blue_on_black, {}},
+};
+
+class ClockRun : public testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockRun, ShowsAndSetsAsTheRulesSay)
+{
+    const ClockCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.time = {7, 8, 9, 50};
+    pc.files["CALLER.LOG"].bytes = c.log;
+    const Ending ending = run_program("KALVOREN", c.tail);
+    EXPECT_EQ(ending.fault, "");
+    std::vector<std::string> set;
+    for (dos::Time t : pc.times_set) set.push_back(clock_test::time_text(t));
+    EXPECT_EQ(set, c.times_set);
+    for (int row = 0; row < 25; ++row) {
+        std::string expected = row < static_cast<int>(c.screen.size()) ? c.screen[row] : "";
+        expected.resize(80, ' ');
+        EXPECT_EQ(pc.screen_row(row), expected) << "row " << row;
+        EXPECT_EQ(pc.screen_attributes(row), std::string(80, static_cast<char>(c.attribute))) << "row " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClockRun, testing::ValuesIn(clock_cases), NamedAfterCase());
+
+}  // namespace

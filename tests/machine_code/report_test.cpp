@@ -1,0 +1,87 @@
+// SENDARO's error report and its break handling on the machine code: the
+// key wait as DOS sees it, and Ctrl-C or Ctrl-Break leaving no handler behind.
+#include <gtest/gtest.h>
+
+#include "tests/case_name.h"
+#include "tests/machine_code/programs.h"
+
+namespace {
+
+using namespace machine_code;
+
+struct KeyCase {
+    const char* name;
+    std::string typed_during_wait;
+    std::string left;  // what is still to be read afterwards
+};
+
+const KeyCase key_cases[] = {
+    {"a plain key", "xy", "y"},
+    {"an extended key", std::string("\0;y", 3), "y"},  // a zero, then its scan code
+};
+
+class KeyWait : public testing::TestWithParam<KeyCase> {};
+
+// Keys typed before the report are thrown away; exactly one key press ends
+// the wait, and it is not shown.
+TEST_P(KeyWait, TakesOneFreshKeyUnseen)
+{
+    const KeyCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.keys = "qw";
+    pc.keys_typed_while_waiting = c.typed_during_wait;
+    const Ending ending = run_program("SENDARO", "2,3,MISSING");
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(pc.keys + pc.keys_typed_while_waiting, c.left);
+    const std::string shown = pc.screen_row(1) + pc.screen_row(2) + pc.screen_row(3) + pc.screen_row(4);
+    EXPECT_NE(shown.find("Hit any key to return to system"), std::string::npos) << shown;
+    for (char key : {'q', 'x', ';'}) EXPECT_EQ(shown.find(key), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyWait, testing::ValuesIn(key_cases), NamedAfterCase());
+
+struct BreakCase {
+    const char* name;
+    const char* tail;
+    bool during_report;  // else during the relay
+};
+
+const BreakCase break_cases[] = {
+    {"Ctrl-C during the relay", "2,3,NEWS.TXT", false},
+    {"Ctrl-Break during the report", "2,3,MISSING", true},
+};
+
+class BreakKey : public testing::TestWithParam<BreakCase> {};
+
+// DOS finds the break on its next call and calls the program's break
+// handler, which lets the program go on: it ends by itself, with the port
+// given back, and DOS's own break and critical-error handlers are back.
+TEST_P(BreakKey, LeavesNoHandlerInstalled)
+{
+    const BreakCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.files["NEWS.TXT"].bytes = "ONE\r\nTWO\r\nTHREE\r\n";
+    pc.keys_typed_while_waiting = "k";
+    const std::vector<FarPtr> before = pc.vectors;
+    const uint8_t mask = pc.pic.mask, modem_control = pc.com(2).mcr;
+    if (c.during_report)
+        pc.on_stdout = [&](const std::string& text) { pc.break_typed |= text == "Hit any key to return to system"; };
+    else
+        pc.on_send = [&] { pc.break_typed |= pc.com(2).transmitted() == "\r\nONE"; };
+    const Ending ending = run_program("SENDARO", c.tail);
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_FALSE(ending.by_break);
+    EXPECT_FALSE(pc.break_typed);  // DOS did find it
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(pc.vectors, before);
+    EXPECT_EQ(pc.pic.mask, mask);
+    EXPECT_EQ(pc.com(2).mcr, modem_control);
+    if (!c.during_report) {
+        EXPECT_EQ(pc.com(2).transmitted(), "\r\nONE\r\nTWO\r\nTHREE\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, BreakKey, testing::ValuesIn(break_cases), NamedAfterCase());
+
+}  // namespace
