@@ -1,7 +1,8 @@
 #pragma once
-// The simulated PC that the host build runs the programs against. It models
-// what the programs touch: four 8250 UARTs, the 8259, the vector table, the
-// BIOS data area and text screen, DOS files, console, clock and keyboard.
+// The simulated PC that the host build runs the programs against. It puts
+// together what the programs touch: four 8250 UARTs and the 8259 (each a
+// device model of its own header), the vector table, the BIOS data area and
+// text screen, DOS's files (dos_files.h), console, clock and keyboard.
 // Every test starts from reset(); time moves only when a test moves it or
 // the program reads it: the BIOS tick count steps on each read, so that waits
 // end, and the DOS clock moves on by seconds_per_read (0 unless a test sets it).
@@ -17,7 +18,9 @@
 #include "pc/dos.h"
 #include "pc/ports.h"
 #include "pc/receive.h"
+#include "pc/sim/dos_files.h"
 #include "pc/sim/pic.h"
+#include "pc/sim/uart.h"
 #include "pc/uart.h"
 
 namespace sim {
@@ -30,88 +33,6 @@ struct Access {
     uint16_t port;
     uint8_t value;
     bool operator==(const Access&) const = default;
-};
-
-// An 8250/16450 shaped like an emulator's device model: registers as fields,
-// one read and one write that switch on the offset, and identify() as the one
-// place that decides what the chip asserts. Loopback (modem control bit 4)
-// is kept as a bit but not acted on: nothing here uses it.
-class Uart {
-public:
-    explicit Uart(uint16_t base = 0) : base_(base) {}
-    uint8_t read(uint8_t offset);  // with the chip's side effects
-    void write(uint8_t offset, uint8_t value);
-    uint8_t identify() const;      // the interrupt identification value
-    bool interrupt_line() const;   // what reaches the 8259: gated by OUT2, as on a PC
-
-    // Back door for tests.
-    void set_carrier(bool up);
-    void set_modem_lines(uint8_t lines);     // CTS, DSR, RI and DCD (bits 4 to 7); deltas as the chip sets them
-    void carrier_drops_after(size_t bytes);  // carrier falls once this many more bytes have gone out
-    void receive(uint8_t byte);              // a byte from the caller; overruns an unread one, as the chip does
-    void receive(const std::string& bytes);  // one arrival after another
-    // Each byte written then keeps the holding register full for this many
-    // line-status reads before it goes out (0: it goes out at once).
-    void transmit_takes(unsigned line_status_reads) { transmit_reads_ = line_status_reads; }
-    void set_modem_control(uint8_t value)
-    {
-        mcr = value;
-        changed();  // OUT2 gates the interrupt line
-    }
-    void set_line_control(uint8_t value) { lcr = value; }
-    void set_divisor(uint16_t value)
-    {
-        dll = value & 0xFF;
-        dlm = value >> 8;
-    }
-    uint16_t divisor() const { return dll | dlm << 8; }
-    const std::string& transmitted() const { return transmitted_; }
-    size_t lost_bytes() const { return lost_bytes_; }  // written while the holding register was full
-    uint16_t base() const { return base_; }
-
-    // Registers as fields.
-    uint8_t rbr = 0, thr = 0, ier = 0, lcr = uart::eight_none_one, mcr = 0,
-            lsr = uart::holding_empty | uart::transmitter_empty, msr = 0, scr = 0, dll = 1, dlm = 0;
-
-private:
-    friend class Machine;
-    bool divisor_latched() const { return lcr & uart::divisor_latch_access; }
-    void start_transmit(uint8_t byte);
-    void finish_transmit();
-    void changed();  // a back-door change may move the interrupt line
-
-    uint16_t base_;
-    Machine* machine_ = nullptr;
-    std::string transmitted_;
-    size_t lost_bytes_ = 0;
-    size_t drop_after_ = SIZE_MAX;
-    unsigned transmit_reads_ = 0;
-    unsigned transmit_reads_left_ = 0;
-    bool holding_empty_interrupt_ = false;
-};
-
-// A file in the simulated DOS, with faults to inject. A disk fault fails the
-// call as the critical-error handler does (error 83) and is kept for
-// dos::take_disk_fault.
-struct File {
-    std::string bytes;
-    uint16_t open_error = 0;                                // every open fails with this DOS error
-    uint16_t open_error_once = 0;                           // the next open alone fails with it
-    uint16_t open_disk_fault = dos::disk_fault::none;       // every open meets this disk fault
-    uint16_t open_disk_fault_once = dos::disk_fault::none;  // the next open alone meets it
-    size_t read_fault_at = SIZE_MAX;                        // a read that covers this offset fails...
-    uint16_t read_fault = dos::disk_fault::none;            // ...with this disk fault, or
-    uint16_t read_error = 0;                                // ...with this DOS error
-    bool read_fault_once = false;                           // the read fault strikes one time only
-    bool device = false;                                    // a character device (NUL, CON ...), not a file
-    bool fault_allows_only_ending = false;  // DOS 3.10+ allows neither "fail" nor "ignore" for its disk faults
-};
-
-// A disk fault that DOS met during a call and puts to the program's
-// critical-error handler.
-struct CriticalError {
-    uint16_t fault;
-    bool allows_only_ending;  // DOS 3.10+ allows neither "fail" nor "ignore"
 };
 
 // A receive handler the serial kit prepared: where it lies, the UART it serves
