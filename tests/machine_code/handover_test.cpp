@@ -165,6 +165,28 @@ TEST(SharedLine, TheOtherPortsInterruptsReachThePreviousHandler)
     EXPECT_EQ(pc.com(2).transmitted(), "\r\n" + news);
 }
 
+// With nothing in the vector before SENDARO's handler, a foreign interrupt
+// has nowhere to go on to: the handler acknowledges it itself.
+TEST(SharedLine, AForeignInterruptWithNoPreviousHandlerIsAcknowledged)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.vectors[irq3_vector] = FarPtr{0, 0};
+    pc.com(4).set_modem_control(host_modem_control);
+    pc.com(4).ier = uart::received_data_interrupt;
+    pc.files["NEWS.TXT"].bytes = "ONE\r\nTWO\r\n";
+    pc.stdout_redirected = true;
+    pc.on_send = [&] {
+        if (pc.com(2).transmitted() == "\r\nONE") pc.com(4).receive('4');
+    };
+    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.deliveries.size(), 1u);
+    EXPECT_EQ(pc.pic.in_service, 0);
+    EXPECT_EQ(pc.com(2).transmitted(), "\r\nONE\r\nTWO\r\n");
+    EXPECT_EQ(pc.vectors[irq3_vector], (FarPtr{0, 0}));
+}
+
 // DOS ends the program on a disk fault that it allows no other answer to:
 // the critical-error handler gives the port back before DOS takes over.
 TEST(CriticalError, DosEndingTheProgramLeavesThePortAsFound)
