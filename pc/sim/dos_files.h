@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc/dos.h"
 
@@ -20,6 +21,7 @@ struct File {
     uint16_t read_fault = dos::disk_fault::none;            // ...with this disk fault, or
     uint16_t read_error = 0;                                // ...with this DOS error
     bool read_fault_once = false;                           // the read fault strikes one time only
+    std::vector<uint16_t> read_limits;  // the n-th read gives at most read_limits[n] bytes (1 or more); later ones all they can
     bool device = false;                                    // a character device (NUL, CON ...), not a file
     bool fault_allows_only_ending = false;  // DOS 3.10+ allows neither "fail" nor "ignore" for its disk faults
 };

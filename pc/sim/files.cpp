@@ -66,7 +66,7 @@ dos::Result Machine::open(const char* name)
     dos::Handle handle = first_free_handle;
     while (handles.count(handle)) ++handle;
     if (handle >= handle_limit) return failure(dos::error::too_many_open_files);
-    handles[handle] = {name, 0};
+    handles[handle] = {name, 0, 0};
     return {handle, dos::error::none};
 }
 
@@ -83,6 +83,9 @@ dos::Result Machine::read(dos::Handle handle, char* buffer, uint16_t count)
         if (fault != dos::disk_fault::none) return disk_failure(*this, *file, fault);
         if (error != dos::error::none) return failure(error);
     }
+    size_t& reads = open_file->second.reads;
+    if (reads < file->read_limits.size()) count = std::min<uint16_t>(count, std::max<uint16_t>(1, file->read_limits[reads]));
+    ++reads;
     const size_t taken = std::min<size_t>(count, file->bytes.size() - std::min(position, file->bytes.size()));
     std::memcpy(buffer, file->bytes.data() + position, taken);
     position += taken;

@@ -150,6 +150,7 @@ private:
     struct OpenFile {
         std::string name;
         size_t position;
+        size_t reads;  // calls so far, for the file's read_limits
     };
     File* find_file(const std::string& name);
     Uart* uart_at(uint16_t port);

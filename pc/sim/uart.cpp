@@ -12,6 +12,7 @@ constexpr uint8_t all_interrupts =
 
 uint8_t Uart::read(uint8_t offset)
 {
+    if (before_read) before_read(offset & 7);
     switch (offset & 7) {
     case data:
         if (divisor_latched()) return dll;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "pc/uart.h"
@@ -30,6 +31,9 @@ public:
     // Each byte written then keeps the holding register full for this many
     // line-status reads before it goes out (0: it goes out at once).
     void transmit_takes(unsigned line_status_reads) { transmit_reads_ = line_status_reads; }
+    // Called before each register read with its offset, so that a test can
+    // change the modem lines (carrier falling or rising) at any read.
+    std::function<void(uint8_t offset)> before_read;
     void set_modem_control(uint8_t value)
     {
         mcr = value;
