@@ -14,7 +14,7 @@ function(add_dos_program name)
     target_compile_options(${objects} PRIVATE
         $<$<COMPILE_LANGUAGE:CXX>:${DOS_COMPILE_FLAGS}>
         $<$<COMPILE_LANGUAGE:ASM>:-m16>)
-    target_include_directories(${objects} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${objects} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/pc/dos/inline)
     set(com ${DOS_OUTPUT_DIR}/${name}.COM)
     add_custom_command(OUTPUT ${com}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}

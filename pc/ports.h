@@ -9,9 +9,10 @@ struct FarPtr {
 
 inline bool operator==(FarPtr a, FarPtr b) { return a.offset == b.offset && a.segment == b.segment; }
 
-uint8_t in8(uint16_t port);
-void out8(uint16_t port, uint8_t value);
-void disable_interrupts();
-void enable_interrupts();
+// in8, out8, disable_interrupts and enable_interrupts: each target's own
+// port_io.h, found on its include path, so that on DOS they compile to the
+// instruction itself inside the caller's loop.
+#include "port_io.h"
+
 FarPtr get_vector(uint8_t number);
 void set_vector(uint8_t number, FarPtr handler);

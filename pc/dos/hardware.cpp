@@ -13,22 +13,6 @@
 #include "pc/ports.h"
 #include "pc/receive.h"
 
-uint8_t in8(uint16_t port)
-{
-    uint8_t value;
-    asm volatile("inb %%dx, %%al" : "=a"(value) : "d"(port));
-    return value;
-}
-
-void out8(uint16_t port, uint8_t value)
-{
-    asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port));
-}
-
-void disable_interrupts() { asm volatile("cli" : : : "memory"); }
-
-void enable_interrupts() { asm volatile("sti" : : : "memory"); }
-
 // The vector table at 0000:0000 is read and written in place, not through
 // DOS's functions 35h and 25h: int 21h enables interrupts, and the serial
 // kit's hand-over must not be interrupted.
