@@ -61,11 +61,19 @@ Failure fill_block()
 }
 
 // The next byte, or -1 at the end of the file; a Ctrl-Z ends the file for good.
+// Zero bytes are passed over here, before any line rule looks at what comes
+// next, so that each rule reads the file as if they had never been in it: a
+// line feed after CR NUL still belongs to the CR, and zeros at the end of the
+// file leave nothing to read.
 Failure peek_byte(int& byte)
 {
-    Failure failure = fill_block();
-    if (failure != Failure::none) return failure;
-    byte = file.ended ? -1 : static_cast<unsigned char>(file.block[file.next]);
+    for (;;) {
+        Failure failure = fill_block();
+        if (failure != Failure::none) return failure;
+        byte = file.ended ? -1 : static_cast<unsigned char>(file.block[file.next]);
+        if (byte != 0) break;
+        ++file.next;
+    }
     if (byte == end_of_file_mark) {
         file.ended = true;
         byte = -1;
@@ -122,7 +130,6 @@ Failure read_line(LineText& line)
         Failure failure = peek_byte(byte);
         if (failure != Failure::none || byte < 0) return failure;
         ++file.next;
-        if (byte == 0) continue;
         if (byte == carriage_return && !after_line_feed) break;
         after_line_feed = byte == line_feed;
         if (!line.append(static_cast<char>(byte))) return Failure::out_of_string_space;

@@ -4,13 +4,15 @@
 
 // The text file that the relay reads: one file open at a time, read in
 // blocks. A carriage return ends a line and takes one line feed after it
-// along; other line feeds are text, zero bytes vanish, Ctrl-Z ends the file.
+// along; other line feeds are text, Ctrl-Z ends the file. Zero bytes vanish
+// before any of these rules looks, as if they had never been in the file.
 
 // Room for one line and the CR LF joined to it: the longest text there is.
 using LineText = Text<32767>;
 
 Failure open_text_file(TextView name);
-// True when nothing is left before the end of the file or a Ctrl-Z; reads ahead but consumes nothing.
+// True when nothing but zero bytes is left before the end of the file or a
+// Ctrl-Z; reads ahead but consumes nothing.
 Failure test_end_of_file(bool& at_end);
 Failure read_line(LineText& line);
 // Closing a file that is not open is no failure.

@@ -105,7 +105,8 @@ LINE_CASES = {
     "lf_cr_ends_no_line": (b"A\n\rB\r\n", [b"A\n\rB"]),
     "cr_alone_ends_a_line": (b"A\rB\r\n", [b"A", b"B"]),
     "cr_cr_lf_gives_an_empty_line": (b"A\r\r\nB\r\n", [b"A", b"", b"B"]),
-    "nul_bytes_vanish": (b"\0A\0B\r\n\0\r\nC\0", [b"AB", b"", b"C"]),
+    # As if never in the file: CR NUL LF is one line end, and a NUL at the end adds no line.
+    "nul_bytes_vanish": (b"\0A\0B\r\n\0\r\nC\r\0\nD\n\0\rE\r\n\0", [b"AB", b"", b"C", b"D\n\rE"]),
     "ctrl_z_ends_the_file": (b"AB\x1aCD\r\nEF\r\n", [b"AB"]),
     "every_other_byte_value": (every_byte_but_line_structure() + b"\r\n",
                                [every_byte_but_line_structure()]),
