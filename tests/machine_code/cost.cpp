@@ -4,7 +4,14 @@
 // screen, and KALVOREN's per caller-log byte. Each figure is the difference
 // between a run on a fixture and one on twice that fixture, so start-up and
 // ending drop out.
+//
+//     machine_code_cost [CALLER_LOG]
+//
+// With a file named, KALVOREN's figure is taken on that caller log (and on
+// it twice) instead of on one made here.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/machine_code/programs.h"
@@ -48,20 +55,27 @@ Count relay(int count, bool redirected)
 }
 
 // Caller-log lines of 100 characters, one in ten with a time.
-Count clock(int count)
+std::string caller_log(int count)
 {
-    sim::Machine& pc = fresh_pc();
     std::string log;
     for (int i = 0; i < count; ++i) {
         std::string line = i % 10 ? "caller " + std::to_string(i) + " read the news" : "00 / Line 1 (12:34:56) connected";
         line.resize(98, '.');
         log += line + "\r\n";
     }
+    return log;
+}
+
+Count clock(const std::string& log)
+{
+    sim::Machine& pc = fresh_pc();
     pc.files["CALLER.LOG"].bytes = log;
     uint64_t executed = 0;
-    const Ending ending = run_program("KALVOREN", "CALLER.LOG +01:00", [&](CpuPc& cpu) {
-        cpu.before_instruction = [&](uint64_t n, FarPtr) { executed = n + 1; };
-    });
+    // A large log takes more than the usual limit: allow a hundred a byte.
+    const Ending ending = run_program(
+        "KALVOREN", "CALLER.LOG +01:00",
+        [&](CpuPc& cpu) { cpu.before_instruction = [&](uint64_t n, FarPtr) { executed = n + 1; }; },
+        20'000'000 + 100 * log.size());
     if (!ending.fault.empty()) std::fprintf(stderr, "KALVOREN failed: %s\n", ending.fault.c_str());
     failed |= ending.status != 0;
     return {executed, log.size()};
@@ -77,11 +91,20 @@ void print_relay(const char* mode, bool redirected)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::string log = caller_log(2000);
+    if (argc > 1) {
+        std::ifstream file(argv[1], std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1]);
+            return 1;
+        }
+        log.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
     print_relay("redirected:", true);
     print_relay("on the screen:", false);
-    const Count one = clock(2000), two = clock(4000);
+    const Count one = clock(log), two = clock(log + log);
     std::printf("KALVOREN:                 %7.2f instructions per caller-log byte\n",
                 static_cast<double>(two.instructions - one.instructions) / static_cast<double>(two.bytes - one.bytes));
     return failed ? 1 : 0;

@@ -17,16 +17,18 @@ inline sim::Machine& fresh_pc()
 }
 
 // Runs the program with this tail on the simulated PC as the test arranged
-// it; `prepare` gets the CPU before the first instruction.
+// it; `prepare` gets the CPU before the first instruction. A run longer than
+// instruction_limit counts as a hang.
 inline Ending run_program(const std::string& program, const std::string& tail,
-                          const std::function<void(CpuPc&)>& prepare = {})
+                          const std::function<void(CpuPc&)>& prepare = {},
+                          uint64_t instruction_limit = 20'000'000)
 {
     sim::Machine& pc = sim::pc();
     pc.command_tail = tail;
     CpuPc cpu(pc);
     cpu.load(program_path(program));
     if (prepare) prepare(cpu);
-    return cpu.run();
+    return cpu.run(instruction_limit);
 }
 
 }  // namespace machine_code
