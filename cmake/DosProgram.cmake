@@ -3,7 +3,7 @@
 set(DOS_COMPILE_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
     -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
-    -mno-80387 -fno-builtin -ffunction-sections -fdata-sections)
+    -mno-80387 -fno-builtin -ffunction-sections -fdata-sections -mregparm=3 -fomit-frame-pointer -mpreferred-stack-boundary=2)
 set(DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/com.ld)
 set(DOS_OUTPUT_DIR ${PROJECT_BINARY_DIR}/dos)
 

@@ -128,7 +128,8 @@ record_set:
 # Starts the program (int 21h AH=4Bh AL=0) and returns 0 when it ran, else
 # DOS's error code. DOS before 5 keeps neither the stack nor the segment
 # registers across the call, so they are put back from CS. Called by -m16
-# code: a 32-bit return address, arguments above it.
+# code with register arguments (-mregparm=3): the path in EAX, the
+# parameter block in EDX.
     .section .text.run_child, "ax"
     .globl run_child
 run_child:
@@ -136,8 +137,8 @@ run_child:
     push    %ebx
     push    %esi
     push    %edi
-    mov     20(%esp), %edx
-    mov     24(%esp), %ebx
+    mov     %edx, %ebx
+    mov     %eax, %edx
     mov     %esp, %cs:saved_esp
     mov     %ss, %cs:saved_ss
     mov     $0x4B00, %ax
