@@ -77,15 +77,16 @@ dos::Result Machine::read(dos::Handle handle, char* buffer, uint16_t count)
     size_t& position = open_file->second.position;
     File* file = find_file(open_file->second.name);
     if (!file) return {0, dos::error::none};
+    // Limited first, so that a fault strikes the one short read that covers its offset.
+    size_t& reads = open_file->second.reads;
+    if (reads < file->read_limits.size()) count = std::min<uint16_t>(count, std::max<uint16_t>(1, file->read_limits[reads]));
+    ++reads;
     if (count > 0 && file->read_fault_at >= position && file->read_fault_at < position + count) {
         const uint16_t fault = file->read_fault, error = file->read_error;
         if (file->read_fault_once) file->read_fault_at = SIZE_MAX;
         if (fault != dos::disk_fault::none) return disk_failure(*this, *file, fault);
         if (error != dos::error::none) return failure(error);
     }
-    size_t& reads = open_file->second.reads;
-    if (reads < file->read_limits.size()) count = std::min<uint16_t>(count, std::max<uint16_t>(1, file->read_limits[reads]));
-    ++reads;
     const size_t taken = std::min<size_t>(count, file->bytes.size() - std::min(position, file->bytes.size()));
     std::memcpy(buffer, file->bytes.data() + position, taken);
     position += taken;

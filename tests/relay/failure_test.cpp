@@ -4,27 +4,12 @@
 #include <functional>
 
 #include "relay_run.h"
+#include "tests/relay/fault_cases.h"
+#include "tests/relay/report.h"
 
 using namespace relay_test;
 
 namespace {
-
-std::string report_of(const std::string& message, int step)
-{
-    return "\r\n" + message + " in line " + std::to_string(step) + " of module SENDAR3A at address ";
-}
-
-// The report ends with a code location of four and four hex digits and a line end.
-void expect_report(const std::string& out, const std::string& message, int step)
-{
-    const std::string head = report_of(message, step);
-    ASSERT_EQ(out.rfind(head, 0), 0u) << out;
-    const std::string rest = out.substr(head.size());
-    ASSERT_EQ(rest.size(), 11u) << rest;
-    for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_TRUE(isxdigit(rest[i]) && !islower(rest[i])) << rest;
-    EXPECT_EQ(rest.substr(4, 1), ":");
-    EXPECT_EQ(rest.substr(9), "\r\n");
-}
 
 struct NameCase {
     std::string tail_name;
@@ -66,22 +51,6 @@ TEST_P(FileName, FailsWithItsMessageInTheRecovery)
 
 INSTANTIATE_TEST_SUITE_P(Names, FileName, testing::ValuesIn(name_cases));
 
-// A DOS error code or a disk fault code, and the message it is reported with.
-struct CodeCase {
-    uint16_t code;
-    std::string message;
-};
-
-const CodeCase open_errors[] = {
-    {dos::error::file_not_found, "File not found"},
-    {dos::error::path_not_found, "Path not found"},
-    {dos::error::access_denied, "Path/File access error"},
-    {dos::error::sharing_violation, "Permission denied"},
-    {dos::error::lock_violation, "Permission denied"},
-    {dos::error::invalid_drive, "Path not found"},  // a rooted path on a missing drive
-    {dos::error::too_many_open_files, "File not found"},
-};
-
 class OpenError : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(OpenError, IsReportedByCause)
@@ -93,16 +62,6 @@ TEST_P(OpenError, IsReportedByCause)
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, OpenError, testing::ValuesIn(open_errors));
-
-const CodeCase disk_faults[] = {
-    {dos::disk_fault::drive_not_ready, "Disk not ready"},
-    {dos::disk_fault::unknown_media, "Disk-media error"},
-    {dos::disk_fault::unknown_unit, "Device unavailable"},
-    {dos::disk_fault::sharing_violation, "Permission denied"},
-    {0x0B, "Device I/O error"},  // read fault
-    {0x08, "Device I/O error"},  // sector not found
-    {0x0C, "Device I/O error"},  // general failure
-};
 
 class DiskFault : public testing::TestWithParam<CodeCase> {};
 

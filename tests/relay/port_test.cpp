@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/case_name.h"
-#include "relay_run.h"
+#include "tests/relay/host_line.h"
 
 using namespace relay_test;
 using sim::Access;
@@ -13,32 +13,7 @@ using sim::Access;
 namespace {
 
 constexpr uint16_t com2 = 0x2F8;
-constexpr uint8_t com2_vector = 0x0B;
 constexpr uint8_t irq3_bit = 0x08;
-
-struct HostState {
-    FarPtr vector;
-    uint8_t mask, interrupt_enable, modem_control, line_control, dll, dlm;
-    bool operator==(const HostState&) const = default;
-};
-
-HostState host_state(sim::Machine& pc)
-{
-    sim::Uart& u = pc.com(2);
-    return {pc.vectors[com2_vector], pc.pic.mask, u.ier, u.mcr, u.lcr, u.dll, u.dlm};
-}
-
-// A host's line: DTR and RTS up, 115200 bps 8N1, an old handler in place.
-sim::Machine& host_line()
-{
-    sim::Machine& pc = fresh_pc();
-    pc.vectors[com2_vector] = {0x1234, 0xF000};
-    pc.com(2).set_modem_control(0x03);
-    pc.com(2).ier = 0;
-    pc.com(2).set_divisor(1);
-    pc.com(2).set_line_control(0x03);
-    return pc;
-}
 
 struct ExitPath {
     const char* name;
