@@ -6,6 +6,9 @@ cases); CTest lists them through --list at configure time and runs each one
 alone, in its own DOSBox and folder:
 
     python3 SCRIPT --dos DIR --work DIR NAME
+
+Only the tests of the script that runs are registered: another script may
+import one for its helpers, or run its test functions on other programs.
 """
 
 import argparse
@@ -34,9 +37,14 @@ class Failure(Exception):
     pass
 
 
+def _of_the_script_run(function):
+    return function.__module__ == "__main__"
+
+
 def test(name):
     def register(function):
-        _tests[name] = function
+        if _of_the_script_run(function):
+            _tests[name] = function
         return function
     return register
 
@@ -44,7 +52,7 @@ def test(name):
 def test_table(prefix, cases):
     """Registers one test per case (a dict of name -> case) of the function."""
     def register(function):
-        for case_name, case in cases.items():
+        for case_name, case in cases.items() if _of_the_script_run(function) else ():
             _tests[f"{prefix}.{case_name}"] = (
                 lambda context, case=case: function(context, case))
         return function
