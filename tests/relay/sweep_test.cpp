@@ -154,7 +154,8 @@ TEST(Sweep, CarrierFallingAndRisingAtEachRegisterRead)
                     if (read == rise) com2.set_carrier(true);
                     ++read;
                 };
-                run_and_check(pc, normal_end(model_relay(lines, transmit_reads, fall, rise).sent, with_line_ends(lines)));
+                const std::string on_line = model_relay(lines, transmit_reads, fall, rise).sent;
+                run_and_check(pc, normal_end(on_line, with_line_ends(lines)));
                 EXPECT_EQ(com2.lost_bytes(), 0u);  // nothing written while the holding register was full
                 if (HasFailure()) return;
             }
