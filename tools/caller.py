@@ -71,6 +71,7 @@ class Caller:
         self.dial_timeout = dial_timeout
         self.call_timeout = call_timeout
         self.call = Call()
+        self._recent = b""   # the last bytes received, as many as the marker can reach back
         self._thread = threading.Thread(target=self._run, daemon=True)
 
     def start(self):
@@ -116,15 +117,23 @@ class Caller:
             if self.types and received >= self.types[0]:
                 connection.sendall(self.types[1])
                 self.types = None
-            if self._time_to_hang_up(received):
+            if self._time_to_hang_up(chunk, received):
                 self.call.hung_up = True
                 return
 
-    def _time_to_hang_up(self, received):
-        if self.marker is not None and self.marker in self.call.data:
+    def _time_to_hang_up(self, chunk, received):
+        if self.marker is not None and self._marker_arrived(chunk):
             self.call.marker_seen = True
             return True
         return self.hang_up_after is not None and received >= self.hang_up_after
+
+    def _marker_arrived(self, chunk):
+        # Only the end of what came before can hold the start of a marker that
+        # this chunk completes. Joining all that was received, for each chunk,
+        # would cost a long call time that grows with the square of its length.
+        window = self._recent + chunk
+        self._recent = window[max(0, len(window) - len(self.marker) + 1):]
+        return self.marker in window
 
 
 def main():

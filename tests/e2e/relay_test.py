@@ -59,19 +59,32 @@ def sendaro_run(tail, redirect=True):
             f"PORTSTAT {COM} > AFTER.TXT"]
 
 
-def expect_normal_end(result):
-    expect(not result.timed_out, "DOSBox did not end in time")
+def expect_answered(result):
+    expect_equal(result.files.get("ANSWER.TXT"), b"on line\r\n", "the host's answer")
+
+
+def expect_exit_status_zero(result):
     expect_equal(result.files.get("STATUS.TXT"), b"zero\r\n", "SENDARO's exit status")
+
+
+def expect_port_given_back(result):
     expect_equal(result.files.get("AFTER.TXT"), result.files.get("BEFORE.TXT"),
                  "the port after SENDARO, against before it")
 
 
-def relay_session(context, files, tail, hang_up_after=None, redirect=True, types=None,
-                  machine="svga_s3", before_relay=(), after_relay=()):
+def expect_normal_end(result):
+    expect(not result.timed_out, "DOSBox did not end in time")
+    expect_exit_status_zero(result)
+    expect_port_given_back(result)
+
+
+def relay_call(context, files, tail, hang_up_after=None, redirect=True, types=None,
+               machine="svga_s3", before_relay=(), after_relay=(), timeout=RUN_TIMEOUT):
     """Runs SENDARO with the given tail between the host's answer and its next
     text; with its console on the screen, the screen is then dumped to SCREEN.TXT.
     The host runs the batch lines before_relay once on line, after_relay once
-    SENDARO has ended."""
+    SENDARO has ended. DOSBox and the caller get timeout seconds each.
+    Hands back what DOSBox left and what the caller received, unchecked."""
     with dosbox.reserved_port() as port:
         box = host_machine(context, port, files, machine)
         box.start(["CLS",
@@ -83,10 +96,17 @@ def relay_session(context, files, tail, hang_up_after=None, redirect=True, types
                    *after_relay,
                    f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
                    ":END"])
-        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types).start()
-        result = box.wait(RUN_TIMEOUT)
+        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types,
+                        call_timeout=timeout).start()
+        result = box.wait(timeout)
         call = caller.join(CALLER_GRACE)
-    expect_equal(result.files.get("ANSWER.TXT"), b"on line\r\n", "the host's answer")
+    return result, call
+
+
+def relay_session(context, files, tail, **options):
+    """relay_call, checked: the host answered the call and SENDARO ended normally."""
+    result, call = relay_call(context, files, tail, **options)
+    expect_answered(result)
     expect_normal_end(result)
     return result, call
 
