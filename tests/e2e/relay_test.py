@@ -40,10 +40,10 @@ def numbered_lines(count):
             for n in range(1, count + 1)]
 
 
-def host_machine(context, port, files, machine="svga_s3"):
+def host_machine(context, port, files, machine="svga_s3", cycles=dosbox.DEFAULT_CYCLES):
     """A DOSBox with COM2 on the modem, the host's helpers, SENDARO and the files."""
     box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name),
-                        dosbox.Modem(COM, port), machine=machine)
+                        dosbox.Modem(COM, port), cycles=cycles, machine=machine)
     for program in ("ANSWER", "PORTSTAT", "SENDARO", "HOSTSAY", "SCRDUMP", "HOSTDRV"):
         box.put(program + ".COM", context.program(program))
     for name, content in files.items():
@@ -78,22 +78,19 @@ def expect_normal_end(result):
     expect_port_given_back(result)
 
 
-def relay_call(context, files, tail, hang_up_after=None, redirect=True, types=None,
-               machine="svga_s3", before_relay=(), after_relay=(), timeout=RUN_TIMEOUT):
-    """Runs SENDARO with the given tail between the host's answer and its next
-    text; with its console on the screen, the screen is then dumped to SCREEN.TXT.
-    The host runs the batch lines before_relay once on line, after_relay once
-    SENDARO has ended. DOSBox and the caller get timeout seconds each.
-    Hands back what DOSBox left and what the caller received, unchecked."""
+def host_call(context, files, relay_lines, hang_up_after=None, types=None, machine="svga_s3",
+              cycles=dosbox.DEFAULT_CYCLES, speed=None, timeout=RUN_TIMEOUT):
+    """Plays the host around the batch lines relay_lines: ANSWER takes the
+    call and sets the line (at the speed, 115200 bps unless told), the lines
+    run, then HOSTSAY sends the host's next text. DOSBox and the caller get
+    timeout seconds each. Hands back what DOSBox left and what the caller
+    received, unchecked."""
     with dosbox.reserved_port() as port:
-        box = host_machine(context, port, files, machine)
+        box = host_machine(context, port, files, machine, cycles)
         box.start(["CLS",
-                   f"ANSWER {COM} > ANSWER.TXT",
+                   f"ANSWER {COM}{'' if speed is None else f' {speed}'} > ANSWER.TXT",
                    "IF ERRORLEVEL 1 GOTO END",
-                   *before_relay,
-                   *sendaro_run(tail, redirect),
-                   *([] if redirect else ["SCRDUMP > SCREEN.TXT"]),
-                   *after_relay,
+                   *relay_lines,
                    f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
                    ":END"])
         caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types,
@@ -101,6 +98,16 @@ def relay_call(context, files, tail, hang_up_after=None, redirect=True, types=No
         result = box.wait(timeout)
         call = caller.join(CALLER_GRACE)
     return result, call
+
+
+def relay_call(context, files, tail, redirect=True, before_relay=(), after_relay=(), **options):
+    """host_call for SENDARO with the given tail; with its console on the
+    screen, the screen is then dumped to SCREEN.TXT. The host runs the batch
+    lines before_relay once on line, after_relay once SENDARO has ended."""
+    return host_call(context, files, [*before_relay,
+                                      *sendaro_run(tail, redirect),
+                                      *([] if redirect else ["SCRDUMP > SCREEN.TXT"]),
+                                      *after_relay], **options)
 
 
 def relay_session(context, files, tail, **options):
