@@ -1,10 +1,10 @@
 #pragma once
 #include <stdint.h>
 
-// Memory outside the program's own segment: the BIOS data area and the text screen.
-uint8_t far_read8(uint16_t segment, uint16_t offset);
-uint16_t far_read16(uint16_t segment, uint16_t offset);
-// Writes count words of one value from offset on.
-void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count);
-// Writes count character cells: each character with the same attribute byte.
-void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint16_t count, uint8_t attribute);
+// Memory outside the program's own segment: the BIOS data area and the text
+// screen. Each target's far_memory.h, on its include path, defines:
+//   far_read8, far_read16: a byte or a word at segment:offset;
+//   far_fill16: count words of one value from offset on;
+//   far_write_cells: count character cells, each character with the same
+//   attribute byte.
+#include "far_memory.h"
