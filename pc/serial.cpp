@@ -20,21 +20,6 @@ bool carrier_check = true;
 uint8_t read_register(uint8_t offset) { return in8(open_port.saved.base + offset); }
 void write_register(uint8_t offset, uint8_t value) { out8(open_port.saved.base + offset, value); }
 
-bool carrier_allows_sending()
-{
-    return !carrier_check || (read_register(uart::modem_status) & uart::carrier);
-}
-
-// Carrier is tested each time the UART is looked at, so a caller who hangs
-// up while we wait for the transmitter stops the text at once.
-bool wait_until_transmitter_ready()
-{
-    for (;;) {
-        if (!carrier_allows_sending()) return false;
-        if (read_register(uart::line_status) & uart::holding_empty) return true;
-    }
-}
-
 }  // namespace
 
 void set_carrier_check(int16_t on) { carrier_check = on != 0; }
@@ -81,11 +66,7 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
 int16_t send_text(TextView text)
 {
     if (!open_port.taken) return 0;
-    for (uint16_t sent = 0; sent < text.length; ++sent) {
-        if (!wait_until_transmitter_ready()) return sent;
-        write_register(uart::data, text.chars[sent]);
-    }
-    return text.length;
+    return static_cast<int16_t>(uart_send(open_port.saved.base, text.chars, text.length, carrier_check));
 }
 
 // The host's vector is back before any of its settings are: with
