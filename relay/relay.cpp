@@ -12,8 +12,9 @@ namespace {
 constexpr int16_t no_data_bits = 0, no_parity = 0, flow_control_none = 0;
 constexpr int32_t speed_as_host_set = 0;
 
-// A line and its CR LF are joined into one text, which holds 32,767
-// characters at most: the join, not the line storage, refuses longer ones.
+// A line and its CR LF go out as one text, which holds 32,767 characters at
+// most: the join, not the line storage, refuses longer ones. A line that
+// stands in the file's block with its CR LF is sent from there as it is.
 static_assert(LineText::capacity == 32767);
 LineText line_text;
 
@@ -26,12 +27,16 @@ Failure relay_lines()
         bool at_end;
         Failure failure = test_end_of_file(at_end);
         if (failure != Failure::none || at_end) return failure;
-        failure = read_line(line_text);
+        Line line;
+        failure = read_line(line_text, line);
         if (failure != Failure::none) return failure;
-        const uint16_t shown_length = line_text.length;
-        if (!line_text.append(line_ending, 2)) return Failure::illegal_function_call;
-        send_text(line_text);
-        show_line(line_text.chars, shown_length);
+        if (line.line_ending_follows) {
+            send_text(TextView(line.chars, line.length + 2));
+        } else {
+            if (!line_text.append(line_ending, 2)) return Failure::illegal_function_call;
+            send_text(line_text);
+        }
+        show_line(line.chars, line.length);
     }
 }
 

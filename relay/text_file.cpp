@@ -2,6 +2,8 @@
 
 #include "pc/dos.h"
 #include "pc/files.h"
+// span_at_least<Floor>: each target's own string scan, found on its include path.
+#include "text_scan.h"
 
 namespace {
 
@@ -81,14 +83,27 @@ Failure peek_byte(int& byte)
     return Failure::none;
 }
 
-constexpr char special_bytes[] = {carriage_return, line_feed, 0, end_of_file_mark};
+// How many of the next `left` bytes come before the first CR, LF, zero byte
+// or Ctrl-Z: the relay's hot path. Each of them is below 1Bh, so runs of
+// bytes from 1Bh up are passed over by the target's string scan.
+uint16_t ordinary_span(const char* from, uint16_t left)
+{
+    uint16_t count = 0;
+    for (;;) {
+        count += span_at_least<end_of_file_mark + 1>(from + count, left - count);
+        if (count == left) return count;
+        const char c = from[count];
+        if (c == carriage_return || c == line_feed || c == 0 || c == end_of_file_mark) return count;
+        ++count;  // a control character that is text, a tab say
+    }
+}
 
 // Copies the ordinary bytes that stand next in the block straight into the
-// line, the relay's hot path; returns how many, or -1 when they do not fit.
+// line; returns how many, or -1 when they do not fit.
 int take_ordinary_bytes(LineText& line)
 {
     const char* const from = file.block + file.next;
-    const uint16_t count = span_before(from, file.filled - file.next, special_bytes);
+    const uint16_t count = ordinary_span(from, file.filled - file.next);
     const bool fits = line.append(from, count);
     file.next += count;
     return fits ? count : -1;
@@ -112,32 +127,67 @@ Failure open_text_file(TextView name)
 
 Failure test_end_of_file(bool& at_end)
 {
+    // Between two lines of a block the answer is in the next byte.
+    if (file.next < file.filled) {
+        const char next = file.block[file.next];
+        if (next != 0 && next != end_of_file_mark) {
+            at_end = false;
+            return Failure::none;
+        }
+    }
     int byte = -1;
     Failure failure = peek_byte(byte);
     at_end = byte < 0;
     return failure;
 }
 
-Failure read_line(LineText& line)
+namespace {
+
+// The common line: wholly in the block, ended by CR LF, nothing in it for
+// the line rules to act on. It is taken where it stands, without a copy.
+bool take_line_in_place(Line& line)
 {
-    line.clear();
+    const char* const from = file.block + file.next;
+    const uint16_t left = file.filled - file.next;
+    const uint16_t count = ordinary_span(from, left);
+    if (left - count < 2 || from[count] != carriage_return || from[count + 1] != line_feed) return false;
+    line = {from, count, true};
+    file.next += count + 2;
+    return true;
+}
+
+Failure read_line_into(LineText& storage, Line& line)
+{
+    storage.clear();
     bool after_line_feed = false;  // a CR right after a line feed is text too
     for (;;) {
-        const int ordinary = take_ordinary_bytes(line);
+        const int ordinary = take_ordinary_bytes(storage);
         if (ordinary < 0) return Failure::out_of_string_space;
         if (ordinary > 0) after_line_feed = false;
         int byte;
         Failure failure = peek_byte(byte);
-        if (failure != Failure::none || byte < 0) return failure;
+        if (failure != Failure::none) return failure;
+        if (byte < 0) break;
         ++file.next;
-        if (byte == carriage_return && !after_line_feed) break;
+        if (byte == carriage_return && !after_line_feed) {
+            failure = peek_byte(byte);
+            if (failure == Failure::none && byte == line_feed) ++file.next;
+            if (failure != Failure::none) return failure;
+            break;
+        }
         after_line_feed = byte == line_feed;
-        if (!line.append(static_cast<char>(byte))) return Failure::out_of_string_space;
+        if (!storage.append(static_cast<char>(byte))) return Failure::out_of_string_space;
     }
-    int byte;
-    Failure failure = peek_byte(byte);
-    if (failure == Failure::none && byte == line_feed) ++file.next;
-    return failure;
+    line = {storage.chars, storage.length, false};
+    return Failure::none;
+}
+
+}  // namespace
+
+Failure read_line(LineText& storage, Line& line)
+{
+    if (take_line_in_place(line)) return Failure::none;
+    return read_line_into(storage, line);
 }
 
 void close_text_file()

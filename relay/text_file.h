@@ -14,6 +14,14 @@ Failure open_text_file(TextView name);
 // True when nothing but zero bytes is left before the end of the file or a
 // Ctrl-Z; reads ahead but consumes nothing.
 Failure test_end_of_file(bool& at_end);
-Failure read_line(LineText& line);
+// The next line: its characters stand either in `storage` or, when the whole
+// line and its CR LF lie in the block that was read, in the block itself,
+// which then holds the text to send as it is (line_ending_follows).
+struct Line {
+    const char* chars;
+    uint16_t length;
+    bool line_ending_follows;  // CR LF stand right after the characters
+};
+Failure read_line(LineText& storage, Line& line);
 // Closing a file that is not open is no failure.
 void close_text_file();

@@ -1,0 +1,12 @@
+#pragma once
+// String scans on the host.
+#include <stdint.h>
+
+// How many of the next `count` bytes are `Floor` or above.
+template <uint8_t Floor>
+inline uint16_t span_at_least(const char* from, uint16_t count)
+{
+    uint16_t n = 0;
+    while (n < count && static_cast<uint8_t>(from[n]) >= Floor) ++n;
+    return n;
+}
