@@ -1,7 +1,7 @@
 # Real-mode .COM programs, compiled by the host's g++ with -m16 and linked
 # into a flat image by our linker script.
 set(DOS_COMPILE_FLAGS
-    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
+    -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti -fno-pic
     -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
     -mno-80387 -fno-builtin -ffunction-sections -fdata-sections -mregparm=3 -fomit-frame-pointer -mpreferred-stack-boundary=2)
 set(DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/com.ld)
