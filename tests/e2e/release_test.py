@@ -107,7 +107,7 @@ def sendaro_from_the_package(context):
     # for a key, or DOSBox would not end, and the batch file must go on.
     result, call = relay_test.relay_session(
         FromThePackage(context), {"NEWS.TXT": relay_test.NEWS}, f"{relay_test.COM},3,NEWS.TXT",
-        after_relay=[f"SENDARO {relay_test.COM},3,NOFILE.TXT < NUL",
+        after_relay=[f"SENDARO {relay_test.COM},3,NOFILE.TXT<NUL",
                      "ECHO went on> WENT_ON.TXT", "SCRDUMP > SCREEN.TXT"])
     expect_equal(call.data, relay_test.on_line(relay_test.NEWS_LINES) + relay_test.HOST_LINE,
                  "what the caller received")
