@@ -29,5 +29,3 @@ void show_line(const char* chars, uint16_t count)
     if (count > 0) dos::write_stdout(chars, count);
     dos::write_stdout("\r\n", 2);
 }
-
-void forget_console_output() { output = Output::not_asked; }

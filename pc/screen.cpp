@@ -66,8 +66,6 @@ void set_colours(uint8_t foreground, uint8_t background)
     attribute_known = true;
 }
 
-void forget_colours() { attribute_known = false; }
-
 void clear()
 {
     const Page page = active_page();

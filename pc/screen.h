@@ -36,8 +36,4 @@ void clear();
 // Writes the characters at the cursor, wrapping at the right edge and scrolling
 // at the bottom; the cursor then stands at the start of the next line.
 void write_line(const char* chars, uint16_t count);
-// Forgets the colours set or taken, as a program that has just started
-// knows none. On DOS the start-up code gives each program this state by
-// zeroing its data; the simulated PC calls this when it is reset.
-void forget_colours();
 }  // namespace screen

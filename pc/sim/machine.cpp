@@ -5,10 +5,14 @@
 
 #include "pc/com_ports.h"
 
+// Everything the program code and the platform code it shares keep (the
+// open port, the open file, the screen's colours...), which the link gathers
+// between these two symbols (cmake/program_state.ld).
+extern "C" char program_state_start[], program_state_end[];
+
 namespace sim {
 
 namespace {
-
 
 // As the host left each port: DTR and RTS up, 8N1 at 38400 bps, a caller on
 // line (CTS, DSR and carrier up).
@@ -18,6 +22,27 @@ void power_on(Uart& uart)
     uart.lcr = uart::eight_none_one;
     uart.set_divisor(3);
     uart.msr = uart::cts | uart::dsr | uart::carrier;
+}
+
+// Byte by byte through volatile: AddressSanitizer keeps red zones between
+// those globals, and would report a memcpy across them.
+[[gnu::no_sanitize_address]] void copy_bytes(const volatile char* from, volatile char* to, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
+// On DOS every run starts with the program's data as its image holds it and
+// the rest zeroed, so no record outlives the run that made it. Here the
+// first reset, before any run, keeps that data, and every reset puts it back.
+void give_programs_their_data_afresh()
+{
+    const size_t size = program_state_end - program_state_start;
+    static const std::vector<char> as_loaded = [size] {
+        std::vector<char> copy(size);
+        copy_bytes(program_state_start, copy.data(), size);
+        return copy;
+    }();
+    copy_bytes(as_loaded.data(), program_state_start, size);
 }
 
 }  // namespace
@@ -32,16 +57,6 @@ Machine& pc()
     return machine;
 }
 
-// What the shared platform code remembers during a run. On DOS a program
-// starts with it zeroed; here each reset forgets it. Weak, so that a test
-// without the screen or the console code links all the same.
-}  // namespace sim
-namespace screen {
-[[gnu::weak]] void forget_colours();
-}
-[[gnu::weak]] void forget_console_output();
-namespace sim {
-
 void Machine::reset()
 {
     *this = Machine();
@@ -55,8 +70,7 @@ void Machine::reset()
     set_columns(80);
     set_rows(25);
     set_monochrome(false);
-    if (screen::forget_colours) screen::forget_colours();
-    if (forget_console_output) forget_console_output();
+    give_programs_their_data_afresh();
 }
 
 Uart& Machine::com(int number)

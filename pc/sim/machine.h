@@ -45,6 +45,8 @@ struct ReceiveHandler {
 
 class Machine {
 public:
+    // The power-on state; the programs' own data too, as DOS gives it to
+    // every program it starts, so that no record of one run reaches the next.
     void reset();
 
     // Ports, as the program sees them; every access is recorded.
