@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LogScan,
     ::testing::Values(
         LogCase{"eight characters", "00 / (12:34:56)\r\n", 0, "12:34:56"},
+        LogCase{"the day's last second", "00 / (23:59:59)\r\n", 0, "23:59:59"},
         LogCase{"five get the clock's seconds", "x 00 / y (12:34) z\r\n", 42, "12:34:42"},
         LogCase{"the later line wins", "00 / (01:01:01)\r\n00 / (02:02:02)\r\n", 0, "02:02:02"},
         LogCase{"a later line at distance 7 changes nothing", "00 / (01:01:01)\r\n00 / (12:34:)\r\n", 0, "01:01:01"},

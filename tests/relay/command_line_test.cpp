@@ -24,9 +24,12 @@ const Case cases[] = {
     {"   1,4,NEWS.TXT", false, 1, "NEWS.TXT"},
     {"\t1,4,NEWS.TXT", true, 0, ""},
     {"1,4,news.txt", false, 1, "NEWS.TXT"},
+    {"1,4,a-z.txt", false, 1, "A-Z.TXT"},  // both ends of the lower-case letters
     {"1,4,", false, 1, "", "Bad file name or number"},
     {"1,4", true, 0, ""},
     {"1,,X", true, 0, ""},
+    {"1,,,X", true, 0, ""},  // a comma at 4 after one at 3
+    {"123,X", true, 0, ""},  // the first comma at 4
     {"10,4,X", true, 0, ""},
     {"1 ,4,X", true, 0, ""},
     {"1, 4,X", true, 0, ""},

@@ -31,8 +31,10 @@ const NameCase name_cases[] = {
     {"A:B:C", "Bad file name"},
     {"1:X", "Bad file name"},  // a colon only after a drive letter
     {"A\x01" "B", "Bad file name"},
+    {"A\x1F" "B", "Bad file name"},  // the last code below the blank
     {"Q:NEWS.TXT", "Device unavailable"},
     {"Q:\\NEWS.TXT", "Path not found"},  // the open decides; this DOS says path not found
+    {"Q:/NEWS.TXT", "Path not found"},   // a slash roots a path as a backslash does
     {"C:NEWS.TXT", "File not found"},
     {"NOSUCH.TXT", "File not found"},
 };
@@ -141,6 +143,7 @@ TEST(Recovery, ARefusedReadIsAnAccessError)
 struct LongLineCase {
     size_t length;
     std::string message;  // "" when the line goes out whole
+    char filler = 'L';
 };
 
 const LongLineCase long_lines[] = {
@@ -149,6 +152,7 @@ const LongLineCase long_lines[] = {
     {32767, "Illegal function call"},
     {32768, "Out of string space"},
     {70000, "Out of string space"},
+    {32768, "Out of string space", '\n'},  // line feeds are text, taken one at a time
 };
 
 class LongLine : public testing::TestWithParam<LongLineCase> {};
@@ -156,7 +160,7 @@ class LongLine : public testing::TestWithParam<LongLineCase> {};
 TEST_P(LongLine, FailsTwiceSoTheLinesBeforeGoOutTwice)
 {
     sim::Machine& pc = fresh_pc();
-    const std::string line(GetParam().length, 'L');
+    const std::string line(GetParam().length, GetParam().filler);
     pc.files["NEWS.TXT"].bytes = "FIRST\r\n" + line + "\r\nLAST\r\n";
     EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
     if (GetParam().message.empty()) {
