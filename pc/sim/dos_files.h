@@ -24,6 +24,8 @@ struct File {
     std::vector<uint16_t> read_limits;  // the n-th read gives at most read_limits[n] bytes (1 or more); later ones all they can
     bool device = false;                                    // a character device (NUL, CON ...), not a file
     bool fault_allows_only_ending = false;  // DOS 3.10+ allows neither "fail" nor "ignore" for its disk faults
+    bool fault_allows_fail = true;          // else DOS 3.10+ withholds "fail" alone...
+    bool fault_allows_ignore = true;        // ...or "ignore" alone (the machine-code tier offers what is left)
 };
 
 // A disk fault that DOS met during a call and puts to the program's
@@ -31,6 +33,8 @@ struct File {
 struct CriticalError {
     uint16_t fault;
     bool allows_only_ending;  // DOS 3.10+ allows neither "fail" nor "ignore"
+    bool allows_fail = true;
+    bool allows_ignore = true;
 };
 
 }  // namespace sim

@@ -37,7 +37,8 @@ dos::Result failure(uint16_t error) { return {0, error}; }
 // call (error 83) unless DOS allows it no answer but ending the program.
 static dos::Result disk_failure(Machine& machine, const File& file, uint16_t fault)
 {
-    machine.critical_error = CriticalError{fault, file.fault_allows_only_ending};
+    machine.critical_error =
+        CriticalError{fault, file.fault_allows_only_ending, file.fault_allows_fail, file.fault_allows_ignore};
     return failure(dos::error::critical_fail);
 }
 

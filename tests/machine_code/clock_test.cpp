@@ -35,6 +35,7 @@ const ClockCase clock_cases[] = {
     {"no qualifying line", "CALLER.LOG", "no time here\r\n", {"Invalid format!"},
      clock_test::bright_white_on_black, {}},
     {"missing log", "NOLOG.TXT", "", {"File not found - NOLOG.TXT"}, clock_test::blue_on_black, {}},
+    {"missing drive", "q:CALLER.LOG", "", {"Invalid drive - q:CALLER.LOG"}, clock_test::blue_on_black, {}},
 };
 
 class ClockRun : public testing::TestWithParam<ClockCase> {};
@@ -44,6 +45,7 @@ TEST_P(ClockRun, ShowsAndSetsAsTheRulesSay)
     const ClockCase& c = GetParam();
     sim::Machine& pc = fresh_pc();
     pc.time = {7, 8, 9, 50};
+    pc.missing_drives = {'Q'};
     pc.files["CALLER.LOG"].bytes = c.log;
     const Ending ending = run_program("KALVOREN", c.tail);
     EXPECT_EQ(ending.fault, "");

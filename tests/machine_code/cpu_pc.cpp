@@ -100,11 +100,19 @@ void CpuPc::load(const std::string& com_path)
     for (int i = 0; i < 12; ++i) pc_.byte_at(segment, psp_saved_vectors + i) = pc_.byte_at(0, 4 * 0x22 + i);
     pc_.place_command_tail();
     for (size_t i = 0; i < image.size(); ++i) pc_.byte_at(segment, 0x100 + i) = static_cast<uint8_t>(image[i]);
+    // DOS loads the image over what the program before left in memory.
+    for (size_t at = 0x100 + image.size(); at < 0x10000; ++at) pc_.byte_at(segment, at) = left_behind;
     // A near return from the program's start goes to the int 20h at offset 0.
     pc_.byte_at(segment, 0xFFFE) = 0;
     pc_.byte_at(segment, 0xFFFF) = 0;
 
     for (int reg : {UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) engine_->set(reg, segment);
+    // DOS sets the 16-bit registers only: the upper halves are left behind too.
+    for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
+                    UC_X86_REG_EBP, UC_X86_REG_ESP}) {
+        const uint32_t value = left_behind * 0x01010000u;
+        uc_reg_write(engine_->uc, reg, &value);
+    }
     engine_->set(UC_X86_REG_SP, 0xFFFE);
     engine_->set_flags(interrupt_flag | 0x0002);
     engine_->jump({0x100, segment});

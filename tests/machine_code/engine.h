@@ -24,6 +24,9 @@ constexpr uint8_t critical_error_trap = 0xF1, break_trap = 0xF2;
 constexpr uint16_t after_program = 0xD008;
 constexpr uint8_t after_program_trap = 0xF3;
 
+// What a program that ran before left in memory and registers.
+constexpr uint8_t left_behind = 0xA5;
+
 constexpr uint32_t interrupt_flag = 0x0200, trap_flag = 0x0100, carry_flag = 0x0001;
 constexpr uint8_t sti_opcode = 0xFB;
 
@@ -72,6 +75,7 @@ struct CpuPc::SuspendedCall {
     dos::Result result{};
     bool is_open = false;
     bool allows_only_ending = false;
+    uint8_t allowed = 0;  // the answers DOS offered
 };
 
 

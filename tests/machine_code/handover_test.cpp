@@ -18,13 +18,13 @@ constexpr uint8_t host_interrupts = uart::received_data_interrupt | uart::holdin
 
 struct PortState {
     FarPtr vector;
-    uint8_t mask, interrupt_enable, modem_control;
+    uint8_t mask, interrupt_enable, modem_control, line_control;
     bool operator==(const PortState&) const = default;
 };
 
 PortState port_state(sim::Machine& pc)
 {
-    return {pc.vectors[irq3_vector], pc.pic.mask, pc.com(2).ier, pc.com(2).mcr};
+    return {pc.vectors[irq3_vector], pc.pic.mask, pc.com(2).ier, pc.com(2).mcr, pc.com(2).lcr};
 }
 
 // COM2 as an interrupt-driven host leaves it with a caller on line: its

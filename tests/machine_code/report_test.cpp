@@ -84,4 +84,43 @@ TEST_P(BreakKey, LeavesNoHandlerInstalled)
 
 INSTANTIATE_TEST_SUITE_P(Breaks, BreakKey, testing::ValuesIn(break_cases), NamedAfterCase());
 
+struct AnswerCase {
+    const char* name;
+    dos::Version dos;
+    bool allows_fail, allows_ignore;  // what DOS 3.10+ offers besides retrying
+};
+
+const AnswerCase answer_cases[] = {
+    {"DOS 2.10, which knows only ignore", {2, 10}, true, true},
+    {"DOS 3.00, which knows only ignore", {3, 0}, true, true},
+    {"DOS 3.10 offering every answer", {3, 10}, true, true},
+    {"DOS 5.00 withholding ignore", {5, 0}, true, false},
+    {"DOS 5.00 withholding fail", {5, 0}, false, true},
+};
+
+class CriticalErrorAnswer : public testing::TestWithParam<AnswerCase> {};
+
+// The critical-error handler gives each DOS an answer it takes, so that
+// DOS never ends the program itself: the open fails, and the report names
+// the fault the handler recorded.
+TEST_P(CriticalErrorAnswer, IsOneThisDosAllows)
+{
+    const AnswerCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.dos_version = c.dos;
+    sim::File& news = pc.files["NEWS.TXT"];
+    news.open_disk_fault = dos::disk_fault::drive_not_ready;
+    news.fault_allows_fail = c.allows_fail;
+    news.fault_allows_ignore = c.allows_ignore;
+    pc.stdout_redirected = true;
+    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_FALSE(ending.by_critical_error);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(pc.stdout_text.rfind("\r\nDisk not ready in line 5 of module SENDAR3A at address ", 0), 0u)
+        << pc.stdout_text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CriticalErrorAnswer, testing::ValuesIn(answer_cases), NamedAfterCase());
+
 }  // namespace

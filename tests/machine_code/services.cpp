@@ -143,8 +143,17 @@ void CpuPc::answer_call(const dos::Result& result)
     set_caller_carry(pc_, *engine_, result.failed());
 }
 
+// The answers DOS 3.10+ offers for a disk fault; older ones say nothing.
+static uint8_t answers_allowed(const sim::Machine& pc, const sim::CriticalError& error)
+{
+    if (!pc.dos_version.at_least(3, 10)) return 0;
+    if (error.allows_only_ending) return allows_retry;
+    return allows_retry | (error.allows_fail ? allows_fail : 0) | (error.allows_ignore ? allows_ignore : 0);
+}
+
 // A disk fault goes to the program's critical-error handler before DOS
-// answers the call: AH says which answers DOS 3.10+ allows, DI holds the fault.
+// answers the call: AH says which answers DOS 3.10+ allows, the low byte of
+// DI holds the fault (its high byte means nothing, so it is not zero here).
 void CpuPc::file_call(const dos::Result& result, bool is_open)
 {
     if (!pc_.critical_error) return answer_call(result);
@@ -154,10 +163,9 @@ void CpuPc::file_call(const dos::Result& result, bool is_open)
     suspended_->result = result;
     suspended_->is_open = is_open;
     suspended_->allows_only_ending = error.allows_only_ending;
-    const bool modern = pc_.dos_version.at_least(3, 10);
-    const uint8_t allowed = !modern ? 0 : error.allows_only_ending ? allows_retry : allows_fail | allows_retry | allows_ignore;
-    engine_->set(UC_X86_REG_AX, allowed << 8 | drive_c);
-    engine_->set(UC_X86_REG_DI, error.fault);
+    suspended_->allowed = answers_allowed(pc_, error);
+    engine_->set(UC_X86_REG_AX, suspended_->allowed << 8 | drive_c);
+    engine_->set(UC_X86_REG_DI, 0xA500 | error.fault);
     vector_to(0x24, {after_critical_error, bios_segment});
 }
 
@@ -183,8 +191,8 @@ void CpuPc::finish_critical_error()
     const bool modern = pc_.dos_version.at_least(3, 10);
     if (call.allows_only_ending && modern) return end_on_critical_error();
     if (answer == answer_retry) return dos_service();
-    if (answer == answer_fail && modern) return answer_call(call.result);
-    if (answer == answer_ignore) {
+    if (answer == answer_fail && (call.allowed & allows_fail)) return answer_call(call.result);
+    if (answer == answer_ignore && (!modern || (call.allowed & allows_ignore))) {
         // The call goes on as if nothing had happened: an open finds no
         // file, a read reads nothing.
         return answer_call(call.is_open ? dos::Result{0, dos::error::file_not_found} : dos::Result{0, dos::error::none});
