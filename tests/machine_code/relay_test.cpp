@@ -28,4 +28,21 @@ TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRelay, testing::ValuesIn(relay_test::file_cases), NamedAfterCase());
 
+// The send loop as built: each byte waits for a transmitter that takes its
+// time, and carrier falling while it waits cuts the line there; the rest
+// of the file is still shown.
+TEST(SendLoop, WaitsForTheTransmitterAndStopsWhenCarrierFalls)
+{
+    sim::Machine& pc = fresh_pc();
+    pc.com(2).transmit_takes(3);
+    pc.com(2).carrier_drops_after(2 + 7 + 3);  // line break, "FIRST" CR LF, "SEC"
+    pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
+    pc.stdout_redirected = true;
+    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(pc.com(2).transmitted(), "\r\nFIRST\r\nSEC");
+    EXPECT_EQ(pc.com(2).lost_bytes(), 0u);
+    EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
+}
+
 }  // namespace
