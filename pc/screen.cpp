@@ -22,6 +22,19 @@ bool attribute_known;
 uint8_t read_bios8(uint16_t offset) { return far_read8(bios::data_segment, offset); }
 uint16_t read_bios16(uint16_t offset) { return far_read16(bios::data_segment, offset); }
 
+void read_cursor(Page& page)
+{
+    const uint16_t cursor = read_bios16(bios_data::cursors + 2 * page.number);
+    page.column = cursor & 0xFF;
+    page.row = cursor >> 8;
+    if (page.row >= page.rows) page.row = page.rows - 1;
+}
+
+// The screen's shape, read from the BIOS once: no mode changes while the
+// program runs. The cursor is read afresh for each line.
+Page screen_page;
+bool screen_page_known;
+
 }  // namespace
 
 Page active_page()
@@ -36,14 +49,21 @@ Page active_page()
     page.rows = rows_less_one ? rows_less_one + 1 : usual_rows;
     page.start = read_bios16(bios_data::page_offset);
     page.number = read_bios8(bios_data::active_page);
-    const uint16_t cursor = read_bios16(bios_data::cursors + 2 * page.number);
-    page.column = cursor & 0xFF;
-    page.row = cursor >> 8;
-    if (page.row >= page.rows) page.row = page.rows - 1;
+    read_cursor(page);
     return page;
 }
 
 namespace {
+
+Page& current_page()
+{
+    if (!screen_page_known) {
+        screen_page = active_page();
+        screen_page_known = true;
+    }
+    read_cursor(screen_page);
+    return screen_page;
+}
 
 uint16_t blank_cell() { return blank | (attribute_known ? attribute : usual_attribute) << 8; }
 
@@ -68,7 +88,7 @@ void set_colours(uint8_t foreground, uint8_t background)
 
 void clear()
 {
-    const Page page = active_page();
+    const Page& page = current_page();
     far_fill16(page.segment, page.start, blank_cell(), page.columns * page.rows);
     bios::set_cursor(page.number, 0, 0);
 }
@@ -76,7 +96,7 @@ void clear()
 // One far write for each row the line touches, and one cursor update.
 void write_line(const char* chars, uint16_t count)
 {
-    Page page = active_page();
+    Page& page = current_page();
     if (!attribute_known) {
         attribute = far_read8(page.segment, page.offset_of(page.row, page.column) + 1);
         attribute_known = true;
