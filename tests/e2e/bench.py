@@ -155,7 +155,7 @@ class Measurement:
     config: Config
     rate: float = 0.0        # bytes a second at the caller
     seconds: float = 0.0     # the whole DOSBox run
-    others: int = 0          # DOSBox runs of the benchmark going on when it started
+    others: int = 0          # other DOSBox runs of the benchmark going when it started
     failure: str = ""
 
 
@@ -164,9 +164,10 @@ class Bench:
         self.dos = Path(arguments.dos).resolve()
         self.cost = Path(arguments.cost).resolve()
         self.work = Path(arguments.work).resolve()
-        self.out = Path(arguments.out)
         self.jobs = arguments.jobs
         self.quick = arguments.quick
+        # A quick run's page stays with its runs, away from the real one in docs/.
+        self.out = Path(arguments.out or (self.work / "page" if self.quick else ROOT / "docs"))
         size = 16 * 1024 if self.quick else FILE_SIZE
         files = ["ordinary"] if self.quick else list(FILES)
         self.lines = {name: FILES[name](size) for name in files}
@@ -253,6 +254,7 @@ class Bench:
             expect(len(report) == 2 and report[0].startswith(CLOCK_SET),
                    f"CLKSHIM's report on the {name} log: {report}")
             expect_equal(report[1], "exit 0", "KALVOREN's exit status")
+            shutil.rmtree(context.work_dir / context.name)
         return seconds["large"] - seconds["short"]
 
     def machine_code_costs(self):
@@ -298,7 +300,7 @@ def show(measurement):
     if measurement.failure:
         return f"{measurement.config.describe()}: FAILED: {measurement.failure}"
     return (f"{measurement.config.describe()}: {measurement.rate:,.0f} bytes/s "
-            f"({measurement.seconds:.0f} s, {measurement.others} others running)")
+            f"({measurement.seconds:.0f} s, started with {measurement.others} others going)")
 
 
 def ratio(rates, config):
@@ -337,11 +339,12 @@ def plot(bench, rates):
     bps, one panel a file, with the targets on the ordinary file."""
     width, height, left, top, panel_width, panel_height, gap = 760, 330, 60, 40, 300, 220, 80
     colours = dict(zip(RELAYS, ("#1f77b4", "#d62728", "#2ca02c")))
-    low = min([0.5] + [r for r in (ratio(rates, c) for c in rates) if r is not None])
-    low = math.floor(low * 10) / 10
+    ratios = [r for r in (ratio(rates, c) for c in rates) if r is not None]
+    low = math.floor(min([0.5] + ratios) * 10) / 10
+    high = max([1.05] + [r + 0.02 for r in ratios])
 
     def y(value):
-        return top + panel_height * (1.05 - value) / (1.05 - low)
+        return top + panel_height * (high - value) / (high - low)
 
     def x(panel, index):
         return left + panel * (panel_width + gap) + panel_width * (index + 0.5) / len(bench.cycles)
@@ -362,6 +365,8 @@ def plot(bench, rates):
                          f'stroke="#ddd"/>')
             parts.append(f'<text x="{x0 - 5}" y="{y(value) + 4:.1f}" text-anchor="end">{value:.1f}</text>')
             value += step
+        parts.append(f'<line x1="{x0}" x2="{x0 + panel_width}" y1="{y(1):.1f}" y2="{y(1):.1f}" '
+                     f'stroke="#888" stroke-width="2"/>')
         for index, cycles in enumerate(bench.cycles):
             parts.append(f'<text x="{x(panel, index):.1f}" y="{top + panel_height + 16}" '
                          f'text-anchor="middle">{cycles}</text>')
@@ -383,12 +388,15 @@ def plot(bench, rates):
                                  f'stroke-dasharray="3,2"/>')
     parts.append(f'<text x="15" y="{top + panel_height / 2}" text-anchor="middle" '
                  f'transform="rotate(-90 15 {top + panel_height / 2})">ratio to the minimal loop</text>')
-    legend = [(name, colours[name], "") for name in RELAYS] + [("target (SENDARO)", "black", "3,2")]
-    for index, (name, colour, dash) in enumerate(legend):
-        lx = left + index * 175
+    legend = ([(name, colours[name], "") for name in RELAYS]
+              + [("minimal loop", "#888", ""), ("target (SENDARO)", "black", "3,2")])
+    lx = 10
+    for name, colour, dash in legend:
+        dashes = f' stroke-dasharray="{dash}"' if dash else ""
         parts.append(f'<line x1="{lx}" x2="{lx + 25}" y1="{height - 14}" y2="{height - 14}" stroke="{colour}" '
-                     f'stroke-width="2"{f" stroke-dasharray={chr(34)}{dash}{chr(34)}" if dash else ""}/>')
+                     f'stroke-width="2"{dashes}/>')
         parts.append(f'<text x="{lx + 30}" y="{height - 10}">{name}</text>')
+        lx += 45 + 6.5 * len(name)   # about a character's width at this size
     parts.append("</svg>")
     return "\n".join(parts) + "\n"
 
@@ -421,8 +429,8 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         difference = among.rate / alone.rate - 1
         verdict = ("the host kept up" if abs(difference) <= KEEP_UP_TOLERANCE else
                    "**the host did not keep up: the figures measure the machine, not the programs**")
-        check = (f"{alone.config.describe()}: {alone.rate:,.0f} bytes/s alone, {among.rate:,.0f} with "
-                 f"{among.others} other runs going, {100 * difference:+.2f} %: {verdict} "
+        check = (f"{alone.config.describe()}: {alone.rate:,.0f} bytes/s alone, {among.rate:,.0f} started "
+                 f"with {among.others} other runs going, {100 * difference:+.2f} %: {verdict} "
                  f"(tolerance {100 * KEEP_UP_TOLERANCE:.0f} %)")
     sendaro_size, sendaro_memory = sizes["SENDARO"]
     clock_size, clock_memory = sizes["KALVOREN"]
@@ -458,6 +466,10 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         "scripts/bench [BUILD_DIR] [--jobs N]   # builds in BUILD_DIR (default build/), then measures",
         "```",
         "",
+        "A failed run's DOSBox folder stays in `BUILD_DIR/bench`. `--quick` makes one short",
+        "measurement of each kind there instead, to check that the command works, as CTest's",
+        "`e2e.bench.quick` does; it leaves this page alone.",
+        "",
         "## How it is measured",
         "",
         "- **The line.** Each program runs in a headless DOSBox of its own (own folder, HOME,",
@@ -473,7 +485,7 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         "  holding register to be empty and writes it: the line's limit in that configuration.",
         "  The ratio is a program's speed over the minimal loop's in the same configuration.",
         f"- **The files**, made deterministically from a seed: {sizes_text}"
-        + ("." if bench.quick else " (ordinary: 79 characters a line; long lines: 2,000 to 8,000)."),
+        + ("." if bench.quick else " (ordinary: 79 characters a line; long lines: 2,000 to 8,000 characters)."),
         "- **The configurations**: " + " and ".join(f"{s} bps" for s in bench.speeds) + ", each at DOSBox "
         + ", ".join(f"`cycles=fixed {c}`" for c in bench.cycles) + ". `cycles=fixed` pins the emulated",
         "  CPU's speed, and the UART paces the line by the divisor in emulated time, so the figures",
@@ -522,7 +534,8 @@ def main():
     parser.add_argument("--dos", required=True, help="folder of the .COM files and their link maps")
     parser.add_argument("--cost", required=True, help="the machine-code tier's machine_code_cost")
     parser.add_argument("--work", required=True, help="folder for the runs")
-    parser.add_argument("--out", default=str(ROOT / "docs"), help="where BENCHMARKS.md and benchmarks.svg go")
+    parser.add_argument("--out", help="where BENCHMARKS.md and benchmarks.svg go (default: docs/, "
+                                      "with --quick the work folder)")
     parser.add_argument("--jobs", type=int, default=min(os.cpu_count() or 1, 12), help="DOSBoxes side by side")
     parser.add_argument("--quick", action="store_true",
                         help="one short measurement of each kind, to check that the command works")
