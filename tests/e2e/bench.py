@@ -34,6 +34,7 @@ from pathlib import Path
 from e2e import Context, Failure, expect, expect_equal
 
 import clock_test as clock
+import dosbox
 import relay_test as relay
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -42,8 +43,6 @@ SPEEDS = (115200, 9600)
 CYCLES = (300, 1000, 3000)
 FILE_SIZE = 256 * 1024
 LOG_SIZE = 4 * 1024 * 1024
-# DOSBox's own speed in real mode, at which KALVOREN is timed.
-CLOCK_CYCLES = 3000
 # A run may take three times what the line needs for the file, and a minute
 # more for DOSBox's start and a slow program.
 TIME_FACTOR = 3
@@ -444,7 +443,7 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         ("SENDARO on the screen: instructions per line of 79 characters", f"{costs['on the screen'][1]:.1f}", "", ""),
         (f"KALVOREN: instructions per caller-log byte ({log_mb:.2g} MB log)", f"{costs['KALVOREN']:.2f}",
          f"at most {CLOCK_INSTRUCTIONS_TARGET}", within(costs["KALVOREN"], CLOCK_INSTRUCTIONS_TARGET)),
-        (f"KALVOREN: time in DOSBox on the {log_mb:.2g} MB log, cycles=fixed {CLOCK_CYCLES}",
+        (f"KALVOREN: time in DOSBox on the {log_mb:.2g} MB log, cycles={dosbox.DEFAULT_CYCLES}",
          f"{clock_seconds:.2f} s ({len(bench.log) / clock_seconds / 1024:,.0f} KB/s)" if clock_seconds > 0 else
          f"{clock_seconds:.2f} s", "", ""),
         ("SENDARO.COM: bytes", f"{sendaro_size:,}", f"at most {SIZE_TARGET:,}", within(sendaro_size, SIZE_TARGET)),
@@ -495,7 +494,7 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         "  built .COM images execute on the machine-code tier (a transmitter always ready, so only",
         "  work counts), SENDARO's on lines of 79 characters and KALVOREN's on a caller log of",
         f"  {log_mb:.2g} MB (100-character lines, one in ten with a time). KALVOREN's time is taken",
-        f"  in DOSBox at `cycles=fixed {CLOCK_CYCLES}` under `CLKSHIM`, as `tests/e2e/clock_test.py`",
+        f"  in DOSBox at `cycles={dosbox.DEFAULT_CYCLES}` under `CLKSHIM`, as `tests/e2e/clock_test.py`",
         "  runs it, on that log, less a run on its first lines (DOSBox's start drops out).",
         "- **Size** is the .COM file's bytes; **memory** the linker's `__paragraphs_needed`",
         "  (image, data and 4 KB of stack) times 16, which start-up checks against DOS's block.",
