@@ -10,9 +10,9 @@ namespace {
 
 using namespace machine_code;
 
-class FileRelay : public testing::TestWithParam<relay_test::FileCase> {};
+class FileRelayAsBuilt : public testing::TestWithParam<relay_test::FileCase> {};
 
-TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
+TEST_P(FileRelayAsBuilt, SendsEachLineWithCrLfAfterALineBreak)
 {
     const relay_test::FileCase& c = GetParam();
     sim::Machine& pc = fresh_pc();
@@ -26,7 +26,7 @@ TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
     EXPECT_EQ(pc.open_handles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FileRelay, testing::ValuesIn(relay_test::file_cases), NamedAfterCase());
+INSTANTIATE_TEST_SUITE_P(Files, FileRelayAsBuilt, testing::ValuesIn(relay_test::file_cases), NamedAfterCase());
 
 // The send loop as built: each byte waits for a transmitter that takes its
 // time, and carrier falling while it waits cuts the line there; the rest
