@@ -141,18 +141,18 @@ TEST(Recovery, ARefusedReadIsAnAccessError)
 }
 
 struct LongLineCase {
-    size_t length;
+    std::string line;
     std::string message;  // "" when the line goes out whole
-    char filler = 'L';
 };
 
 const LongLineCase long_lines[] = {
-    {32765, ""},
-    {32766, "Illegal function call"},
-    {32767, "Illegal function call"},
-    {32768, "Out of string space"},
-    {70000, "Out of string space"},
-    {32768, "Out of string space", '\n'},  // line feeds are text, taken one at a time
+    {std::string(32765, 'L'), ""},
+    {std::string(32766, 'L'), "Illegal function call"},
+    {std::string(32767, 'L'), "Illegal function call"},
+    {std::string(32768, 'L'), "Out of string space"},
+    {std::string(70000, 'L'), "Out of string space"},
+    // Line feeds are text, taken one at a time; the Ctrl-Z ends the file right after them.
+    {std::string(32768, '\n') + "\x1a", "Out of string space"},
 };
 
 class LongLine : public testing::TestWithParam<LongLineCase> {};
@@ -160,7 +160,7 @@ class LongLine : public testing::TestWithParam<LongLineCase> {};
 TEST_P(LongLine, FailsTwiceSoTheLinesBeforeGoOutTwice)
 {
     sim::Machine& pc = fresh_pc();
-    const std::string line(GetParam().length, GetParam().filler);
+    const std::string& line = GetParam().line;
     pc.files["NEWS.TXT"].bytes = "FIRST\r\n" + line + "\r\nLAST\r\n";
     EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
     if (GetParam().message.empty()) {

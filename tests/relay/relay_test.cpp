@@ -39,6 +39,20 @@ TEST(FileRelay, ReadsLinesAcrossBlockBoundaries)
     EXPECT_EQ(line_of(2), expected);
 }
 
+// A short read after a full one leaves bytes of the first behind it in the
+// block: a CR that ends the short read is judged by the next read's first
+// byte, not by what stands after it in the block.
+TEST(FileRelay, ACrThatEndsAShortReadTakesTheNextReadsLineFeed)
+{
+    sim::Machine& pc = fresh_pc();
+    sim::File& f = pc.files["NEWS.TXT"];
+    const std::string second_line(8187, 'C');
+    f.bytes = "A\r\n" + second_line + "\r\n" + "B\r" + "\nD\r\n";
+    f.read_limits = {8192, 2};
+    run_redirected("2,3,NEWS.TXT");
+    EXPECT_EQ(line_of(2), "\r\nA\r\n" + second_line + "\r\nB\r\nD\r\n");
+}
+
 TEST(Carrier, LowFromTheStartSendsNothingButShowsEverything)
 {
     sim::Machine& pc = fresh_pc();
