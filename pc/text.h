@@ -2,13 +2,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// A counted string: a length and up to Capacity bytes of any value.
-// Every member has an initialiser, so a global one is constant-initialised
-// (zero bytes in .bss) and needs no start-up constructor.
+// A counted string: a length and up to Capacity bytes of any value; only
+// the first `length` of them count. The characters are left as they are
+// when a text is made, so a local text costs no clearing of its storage,
+// and a global one is still constant-initialised (zero bytes in .bss) and
+// needs no start-up constructor.
 template <uint16_t Capacity>
 struct Text {
     uint16_t length = 0;
-    char chars[Capacity] = {};
+    char chars[Capacity];
 
     static constexpr uint16_t capacity = Capacity;
 
