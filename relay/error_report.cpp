@@ -11,15 +11,12 @@ constexpr uint32_t pause_ticks = 9;  // about half a second
 
 void write(TextView text) { dos::write_stdout(text.chars, text.length); }
 
-void write_decimal(uint8_t value)
+// Every step number is a single digit.
+static_assert(step::opening < 10 && step::recovery < 10 && step::relay < 10);
+void write_digit(uint8_t value)
 {
-    char digits[3];
-    uint16_t count = 0;
-    do {
-        digits[2 - count++] = '0' + value % 10;
-        value /= 10;
-    } while (value != 0);
-    write(TextView(digits + 3 - count, count));
+    const char digit = static_cast<char>('0' + value);
+    write(TextView(&digit, 1));
 }
 
 void write_hex(uint16_t value)
@@ -51,7 +48,7 @@ void report_error(Failure failure, uint8_t step_number)
     write(line_ending);
     write(message_of(failure));
     write(" in line ");
-    write_decimal(step_number);
+    write_digit(step_number);
     write(" of module SENDAR3A at address ");
     write_hex(dos::code_segment());
     write(":");

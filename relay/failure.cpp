@@ -54,23 +54,38 @@ Failure failure_of_open(const dos::Result& result) { return outcome_of(result, f
 
 Failure failure_of_read(const dos::Result& result) { return outcome_of(result, failure_of_read_error); }
 
-// By Failure, in its order: a table is smaller than a switch over them.
-constexpr TextView messages[] = {
-    "",
-    "Type mismatch",
-    "Bad file name or number",
-    "Bad file name",
-    "Device unavailable",
-    "Path not found",
-    "Permission denied",
-    "Path/File access error",
-    "File not found",
-    "Disk not ready",
-    "Disk-media error",
-    "Device I/O error",
-    "Out of string space",
-    "Illegal function call",
-};
-static_assert(sizeof messages / sizeof messages[0] == static_cast<int>(Failure::illegal_function_call) + 1);
+// By Failure, in its order, each closed by a zero byte: smaller than a
+// switch over them or a table of pointers.
+constexpr char messages[] =
+    "" "\0"  // none
+    "Type mismatch" "\0"
+    "Bad file name or number" "\0"
+    "Bad file name" "\0"
+    "Device unavailable" "\0"
+    "Path not found" "\0"
+    "Permission denied" "\0"
+    "Path/File access error" "\0"
+    "File not found" "\0"
+    "Disk not ready" "\0"
+    "Disk-media error" "\0"
+    "Device I/O error" "\0"
+    "Out of string space" "\0"
+    "Illegal function call";
 
-TextView message_of(Failure failure) { return messages[static_cast<uint8_t>(failure)]; }
+constexpr int count_of_texts()
+{
+    int count = 1;
+    for (char c : messages) count += c == 0;
+    return count - 1;  // the array's own closing zero
+}
+static_assert(count_of_texts() == static_cast<int>(Failure::illegal_function_call) + 1);  // one a failure
+
+TextView message_of(Failure failure)
+{
+    const char* text = messages;
+    for (uint8_t skip = static_cast<uint8_t>(failure); skip > 0; --skip)
+        while (*text++ != 0) {}
+    uint16_t length = 0;
+    while (text[length] != 0) ++length;
+    return TextView(text, length);
+}
