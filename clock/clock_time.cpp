@@ -1,57 +1,33 @@
 #include "clock/clock_time.h"
 
-namespace {
+#include "clock/time_difference.h"
 
-void append_two_digits(ClockText& text, uint8_t value)
+char* write_clock_text(char* out, dos::Time time)
 {
-    if (value >= 100) text.append(static_cast<char>('0' + value / 100));
-    text.append(static_cast<char>('0' + value / 10 % 10));
-    text.append(static_cast<char>('0' + value % 10));
-}
-
-// Reads a whole field up to the next ":" or the end, from position `from`
-// (counting from 0) on; false for an empty field, another character or a value
-// above 255, none of which can be a time of day.
-bool read_field(TextView text, uint16_t& from, uint8_t& value)
-{
-    uint16_t number = 0;
-    uint16_t start = from;
-    for (; from < text.length && text.chars[from] != ':'; ++from) {
-        char c = text.chars[from];
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + (c - '0');
-        if (number > 255) return false;
-    }
-    value = static_cast<uint8_t>(number);
-    return from > start;
-}
-
-}  // namespace
-
-ClockText clock_text(dos::Time time)
-{
-    const uint8_t fields[] = {time.hours, time.minutes, time.seconds};
-    ClockText text;
-    for (uint8_t field : fields) {
-        if (text.length > 0) text.append(':');
-        append_two_digits(text, field);
-    }
-    return text;
+    return write_whole_time(out, time.hours, time.minutes, time.seconds);
 }
 
 bool set_clock(TextView time_of_day)
 {
-    dos::Time time{0, 0, 0, 0};
-    uint8_t* fields[] = {&time.hours, &time.minutes, &time.seconds};
-    uint16_t position = 0;
-    for (uint8_t* field : fields) {
-        if (field != fields[0]) {
-            if (position == time_of_day.length || time_of_day.chars[position] != ':') return false;
-            ++position;
+    // The largest hours, minutes and seconds of a time of day. DOS refuses
+    // more too, but not every DOS-like system checks them.
+    static constexpr uint8_t limits[] = {23, 59, 59};
+    uint8_t fields[3];
+    const char* at = time_of_day.chars;
+    const char* const end = at + time_of_day.length;
+    for (uint8_t f = 0; f < 3; ++f) {
+        const char* const start = at;
+        uint16_t value = 0;
+        for (; at != end && *at >= '0' && *at <= '9'; ++at) {
+            value = value * 10 + (*at - '0');
+            if (value > limits[f]) return false;  // more digits only make it larger
         }
-        if (!read_field(time_of_day, position, *field)) return false;
+        if (at == start) return false;
+        fields[f] = static_cast<uint8_t>(value);
+        if (f < 2) {
+            if (at == end || *at != ':') return false;
+            ++at;
+        }
     }
-    // DOS refuses these too, but not every DOS-like system checks them.
-    bool in_range = time.hours <= 23 && time.minutes <= 59 && time.seconds <= 59;
-    return position == time_of_day.length && in_range && dos::set_time(time);
+    return at == end && dos::set_time({fields[0], fields[1], fields[2], 0});
 }

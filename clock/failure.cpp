@@ -4,14 +4,16 @@
 
 namespace {
 
-struct Message {
-    uint16_t code;
-    TextView text;
+// Packed: a code and a zero-terminated text take five bytes, and a table
+// of them needs no alignment.
+struct [[gnu::packed]] Message {
+    uint8_t code;
+    const char* text;
 };
 
 // DOS's own wording for its error codes and for the disk faults that the
 // critical-error handler turned into failed calls.
-constexpr Message dos_errors[] = {
+alignas(1) constexpr Message dos_errors[] = {
     {dos::error::file_not_found, "File not found"},
     {dos::error::path_not_found, "Path not found"},
     {dos::error::too_many_open_files, "Too many open files"},
@@ -21,38 +23,52 @@ constexpr Message dos_errors[] = {
     {dos::error::sharing_violation, "Sharing violation"},
     {dos::error::lock_violation, "Lock violation"},
 };
-constexpr Message disk_faults[] = {
+alignas(1) constexpr Message disk_faults[] = {
     {dos::disk_fault::unknown_unit, "Unknown unit"},
     {dos::disk_fault::drive_not_ready, "Not ready"},
     {dos::disk_fault::unknown_media, "Unknown media type"},
 };
-constexpr TextView other_failure = "General failure";
+const char* message_for(const Message* from, const Message* to, uint16_t code)
+{
+    for (; from != to; ++from)
+        if (from->code == code) return from->text;
+    return "General failure";
+}
 
 template <size_t N>
-TextView message_for(const Message (&table)[N], uint16_t code)
+const char* message_for(const Message (&table)[N], uint16_t code)
 {
-    for (const Message& m : table)
-        if (m.code == code) return m.text;
-    return other_failure;
+    return message_for(table, table + N, code);
+}
+
+char* copy(char* to, const char* zero_terminated)
+{
+    while (*zero_terminated != 0) *to++ = *zero_terminated++;
+    return to;
+}
+
+[[noreturn]] void end_with(const char* line, const char* line_end)
+{
+    screen::write_line(line, static_cast<uint16_t>(line_end - line));
+    dos::end_program(failure_status);
 }
 
 }  // namespace
 
 void end_with_file_failure(dos::Result failed, TextView file_name)
 {
-    TextView message = failed.error == dos::error::critical_fail ? message_for(disk_faults, dos::take_disk_fault())
-                                                                  : message_for(dos_errors, failed.error);
-    Text<160> line;
-    line.append(message.chars, message.length);
-    line.append(" - ", 3);
-    line.append(file_name.chars, file_name.length);
-    screen::write_line(line.chars, line.length);
-    dos::end_program(failure_status);
+    // The longest message, " - " and the longest name DOS hands over fit.
+    char line[160];
+    const char* message = failed.error == dos::error::critical_fail
+                              ? message_for(disk_faults, dos::take_disk_fault())
+                              : message_for(dos_errors, failed.error);
+    char* end = copy(copy(line, message), " - ");
+    __builtin_memcpy(end, file_name.chars, file_name.length);
+    end_with(line, end + file_name.length);
 }
 
 void end_with_refused_time()
 {
-    constexpr TextView message = "Invalid time";
-    screen::write_line(message.chars, message.length);
-    dos::end_program(failure_status);
+    static constexpr char message[] = "Invalid time";
+    end_with(message, message + sizeof message - 1);
 }

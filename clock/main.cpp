@@ -11,81 +11,65 @@
 
 namespace {
 
-using Word = Text<dos::command_tail_size>;
-
-// Word 1 names the caller log, word 2 is the difference as typed; a third
-// and later words are ignored.
-struct CommandWords {
-    Word log_name;
-    Word difference;
-};
-
-constexpr TextView zero_time = "00:00:00";
-constexpr TextView zero_seconds(zero_time.chars + 5, 3);  // ":00"
-
-struct Difference {
-    Text<1> sign;
-    Text<dos::command_tail_size + 3> time;
-};
+constexpr char zero_time[] = "00:00:00";
 
 void write_line(TextView text) { screen::write_line(text.chars, text.length); }
 
-void write_line(TextView label, TextView value)
+// Writes `count` lines that stand one after the other in `lines`, each
+// closed by a zero.
+void write_lines(const char* lines, uint8_t count)
 {
-    Text<32> line;
-    line.append(label.chars, label.length);
-    line.append(value.chars, value.length);
-    write_line(line);
+    for (; count > 0; --count) {
+        const char* end = lines;
+        while (*end != 0) ++end;
+        screen::write_line(lines, static_cast<uint16_t>(end - lines));
+        lines = end + 1;
+    }
 }
 
-[[noreturn]] void end_run(dos::Handle log)
+void clear_screen(uint8_t foreground)
+{
+    screen::set_colours(foreground, screen::colour::black);
+    screen::clear();
+}
+
+void write_clock(TextView label)
+{
+    char line[32];
+    __builtin_memcpy(line, label.chars, label.length);
+    const char* end = write_clock_text(line + label.length, dos::get_time());
+    write_line(TextView(line, static_cast<uint16_t>(end - line)));
+}
+
+[[noreturn]] void end_run(dos::Handle log, uint8_t status)
 {
     dos::close(log);
-    dos::end_program(0);
+    dos::end_program(status);
 }
 
-// The text typed after the program's name, up to DOS's closing CR. DOS
-// hands it over with its leading blanks, which do not count: a tail of
-// blanks alone is as empty as none.
+// The text typed after the program's name, up to DOS's closing CR.
 TextView command_tail()
 {
-    const char* tail = dos::command_tail();
-    uint16_t start = 0;
-    while (start < dos::command_tail_size && tail[start] == ' ') ++start;
-    uint16_t end = start;
-    while (end < dos::command_tail_size && tail[end] != '\r') ++end;
-    return TextView(tail + start, end - start);
+    const char* const tail = dos::command_tail();
+    const char* end = tail;
+    while (end != tail + dos::command_tail_size && *end != '\r') ++end;
+    return TextView(tail, static_cast<uint16_t>(end - tail));
 }
 
-[[noreturn]] void show_usage()
+// The next word from `at` on, which then stands after it: words are the runs
+// of characters other than the blank, so a tab or a comma belongs to the
+// word it stands in.
+TextView next_word(const char*& at, const char* end)
 {
-    write_line("");
-    write_line("Kalvoren C:\\Quibrex\\Caller.log     -01:00");
-    write_line("                  ^                   ^");
-    write_line("Kalvoren      Input File       Time Difference (-/+)");
-    write_line("");
-    dos::end_program(0);
-}
-
-// Words are the runs of characters other than the blank; a tab or a comma
-// belongs to the word it stands in.
-CommandWords split_command_line(TextView tail)
-{
-    CommandWords words;
-    Word* table[] = {&words.log_name, &words.difference};
-    uint16_t number = 0;
-    for (uint16_t i = 0; i < tail.length && number < 2; ++i) {
-        if (tail.chars[i] != ' ')
-            table[number]->append(tail.chars[i]);
-        else if (table[number]->length > 0)
-            ++number;
-    }
-    return words;
+    while (at != end && *at == ' ') ++at;
+    const char* const start = at;
+    while (at != end && *at != ' ') ++at;
+    return TextView(start, static_cast<uint16_t>(at - start));
 }
 
 // Opens word 1. DOS answers "path not found" for a drive that does not
 // exist, so the drive is looked at first for a clearer message.
-dos::Handle open_caller_log(const Word& name)
+dos::Handle open_caller_log(TextView name)
 {
     char drive = name.chars[0] & ~0x20;  // upper case
     if (name.length >= 2 && name.chars[1] == ':' && drive >= 'A' && drive <= 'Z' && !dos::drive_exists(drive))
@@ -95,24 +79,29 @@ dos::Handle open_caller_log(const Word& name)
     return opened.value;
 }
 
-// One leading sign at most is taken off; no sign counts as "-".
-Difference read_time_difference(const Word& typed)
-{
-    Difference difference;
-    difference.sign.append('-');
-    if (typed.length == 0) {
-        difference.time.append(zero_time.chars, zero_time.length);
-        return difference;
+// Word 2 with one leading sign at most taken off, no sign counting as "-".
+// The difference is that rest followed by ":00", or the zero time when no
+// word 2 was typed; it is a time of day's length when the rest is hh:mm's.
+struct Difference {
+    char sign = '-';
+    bool typed;
+    TextView rest;
+
+    explicit Difference(TextView word) : typed(word.length > 0), rest(word)
+    {
+        if (typed && (word.chars[0] == '-' || word.chars[0] == '+')) {
+            sign = word.chars[0];
+            rest = TextView(word.chars + 1, word.length - 1);
+        }
     }
-    uint16_t start = 0;
-    if (typed.chars[0] == '-' || typed.chars[0] == '+') {
-        difference.sign.chars[0] = typed.chars[0];
-        start = 1;
+    bool has_time_of_day_length() const { return !typed || rest.length == hours_and_minutes_length; }
+    // Only once it has that length: the rest takes the place of the zero time's hh:mm.
+    void write_time(char (&time)[time_of_day_length]) const
+    {
+        __builtin_memcpy(time, zero_time, time_of_day_length);
+        if (typed) __builtin_memcpy(time, rest.chars, rest.length);
     }
-    difference.time.append(typed.chars + start, typed.length - start);
-    difference.time.append(zero_seconds.chars, zero_seconds.length);
-    return difference;
-}
+};
 
 }  // namespace
 
@@ -124,35 +113,47 @@ const dos::Version minimum_dos_version{2, 0};
 
 void program_main()
 {
-    screen::set_colours(screen::colour::blue, screen::colour::black);
-    screen::clear();
-    TextView tail = command_tail();
-    if (tail.length == 0) show_usage();
-    const CommandWords words = split_command_line(tail);
-    const dos::Handle log = open_caller_log(words.log_name);
+    clear_screen(screen::colour::blue);
+    // DOS hands the tail over with its leading blanks, which do not count: a
+    // tail of blanks alone is as empty as none. Word 1 names the caller log,
+    // word 2 is the difference as typed; a third and later words are ignored.
+    const TextView tail = command_tail();
+    const char* at = tail.chars;
+    const char* const end = at + tail.length;
+    const TextView log_name = next_word(at, end);
+    if (log_name.length == 0) {
+        write_lines("\0"
+                    "Kalvoren C:\\Quibrex\\Caller.log     -01:00\0"
+                    "                  ^                   ^\0"
+                    "Kalvoren      Input File       Time Difference (-/+)\0",
+                    5);
+        dos::end_program(0);
+    }
+    const Difference difference(next_word(at, end));
+    const dos::Handle log = open_caller_log(log_name);
     LogTime log_time;
     dos::Result read = scan_caller_log(log, log_time);
     if (read.failed()) {
         dos::close(log);
-        end_with_file_failure(read, words.log_name);
+        end_with_file_failure(read, log_name);
     }
-    const Difference difference = read_time_difference(words.difference);
 
-    screen::set_colours(screen::colour::bright_white, screen::colour::black);
-    screen::clear();
+    clear_screen(screen::colour::bright_white);
     // Only the lengths are checked; characters that are no digits read as 0.
-    if (log_time.length != time_of_day_length || difference.time.length != time_of_day_length) {
+    if (log_time.length != time_of_day_length || !difference.has_time_of_day_length()) {
         write_line("Invalid format!");
-        end_run(log);
+        end_run(log, 0);
     }
-    write_line("Kalvoren v1.0");
-    write_line("");
-    write_line("Old time = ", clock_text(dos::get_time()));
-    NewTime new_time = apply_time_difference(log_time, difference.sign, difference.time);
+    write_lines("Kalvoren v1.0\0", 2);
+    write_clock("Old time = ");
+    char difference_time[time_of_day_length];
+    difference.write_time(difference_time);
+    const NewTime new_time =
+        apply_time_difference(log_time, TextView(&difference.sign, 1), TextView(difference_time, time_of_day_length));
     if (!set_clock(new_time)) {
         dos::close(log);
         end_with_refused_time();
     }
-    write_line("New time = ", clock_text(dos::get_time()));
-    end_run(log);
+    write_clock("New time = ");
+    end_run(log, 0);
 }
