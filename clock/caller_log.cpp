@@ -63,9 +63,11 @@ const char* find_open(const char* at, const char* end)
 // and what lies between the first "(" and the ")" after it. Until a line's
 // first "(" nothing else counts, so the scan goes from one "(" to the next
 // and looks back from there for the start of its line: lines without one are
-// passed over at the speed of a string scan. The mark matters only for a line
-// whose parentheses hold a time, so it is looked for once they do, or before
-// the block that holds the line's start goes.
+// passed over at the speed of a string scan. Once its parentheses are
+// settled, the rest of a line goes four characters at a time to its end, so
+// that a line of many "(" costs no search for each. The mark matters only for
+// a line whose parentheses hold a time, so it is looked for once they do, or
+// before the block that holds the line's start goes.
 class LogScan {
 public:
     explicit LogScan(LogTime& log_time) : log_time(log_time) {}
@@ -75,19 +77,16 @@ public:
         mark_from = at;
         while (at != end) {
             switch (stage) {
-            case Stage::before_open:
-            case Stage::passed_over: at = seek_first_open(at, end); break;
+            case Stage::before_open: at = seek_first_open(at, end); break;
             case Stage::open: at = follow_parentheses(at, end); break;
-            case Stage::closed: at = follow_to_line_end(at, end); break;
+            case Stage::closed:
+            case Stage::passed_over: at = follow_to_line_end(at, end); break;
             }
         }
         if (stage == Stage::before_open || stage == Stage::open) follow_mark(mark_from, end);
     }
     // The last line needs no line end.
-    void finish()
-    {
-        if (stage == Stage::closed) end_line(nullptr);
-    }
+    void finish() { end_line(nullptr); }
 
 private:
     enum class Stage : uint8_t {
@@ -103,9 +102,8 @@ private:
         const char* start = line_start(at, open);
         // The lines that ended before it had no chance left.
         if (start != at) start_line(start);
-        // A line passed over keeps its later "(" to itself.
         if (open == end) return end;
-        if (stage == Stage::before_open) stage = Stage::open;
+        stage = Stage::open;
         return open + 1;
     }
 
@@ -140,10 +138,12 @@ private:
         follow_mark(mark_from, after);
     }
 
+    // The rest of a line whose parentheses are settled: a later "(" or ")"
+    // changes nothing, only the mark may still count.
     const char* follow_to_line_end(const char* at, const char* end)
     {
         const char* line_end = find_line_end(at, end);
-        follow_mark(at, line_end);
+        if (stage == Stage::closed) follow_mark(at, line_end);
         if (line_end == end) return end;
         end_line(line_end + 1);
         return line_end + 1;
@@ -151,7 +151,7 @@ private:
 
     void end_line(const char* next_line)
     {
-        if (mark_seen()) take_time();
+        if (stage == Stage::closed && mark_seen()) take_time();
         start_line(next_line);
     }
 
