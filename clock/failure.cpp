@@ -62,7 +62,10 @@ void end_with_file_failure(dos::Result failed, TextView file_name)
     const char* message = failed.error == dos::error::critical_fail
                               ? message_for(disk_faults, dos::take_disk_fault())
                               : message_for(dos_errors, failed.error);
-    char* end = copy(copy(line, message), " - ");
+    char* end = copy(line, message);
+    static constexpr char separator[] = " - ";
+    __builtin_memcpy(end, separator, sizeof separator - 1);
+    end += sizeof separator - 1;
     __builtin_memcpy(end, file_name.chars, file_name.length);
     end_with(line, end + file_name.length);
 }
