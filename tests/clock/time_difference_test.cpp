@@ -1,5 +1,7 @@
 #include "clock/time_difference.h"
 
+#include "tests/clock/shift_reference.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,7 +74,11 @@ TEST(ApplyTimeDifference, ReadsSignsBlanksAndDecimalPoints)
         {"+:00:00", "+", "-:00:00", "00:00:00"},    // a sign alone is no number
         {"10:.5:00", "+", "00:00:00", "10:0.5:00"}, // a non-whole field keeps its tenth
         {"1.5", "+", "01:00:00", "2.5:00:0.5"},     // short texts: no minutes, the last two are ".5"
-        {"1.25", "+", "00:00:00", "1.2:05:25"},     // digits after the tenth do not count
+        {"1.25", "+", "00:00:00", "1.2:05:25"},     // written with its nearest tenth, a tie to the even one
+        {"1.250000", "+", "0.750:00", "03:40:00"},  // every decimal counts: 1.25 and 0.75 make 2
+        {"1.010000", "+", "0.010:00", "1.0:20:00"}, // and 1.01 and 0.01 no whole number
+        {"999999.9", "+", "0.160:00", "17.1:99:0.9"},  // 999,999.875 as a real; the sum rounds to sixteenths
+        {"-0.00001", "-", "264.0:00", "00:00:01"},  // days added one by one lose the fraction as the hours grow
         {"1.2.3:00", "+", "00:00:00", "1.2:0.3:00"}, // one decimal point only
         {"23.5:00:00", "+", "00:00:00", "0.5:05:00"},  // above 23, so a day comes off: -0.5
         {"", "+", "", "00:00:00"},
@@ -112,87 +118,26 @@ TEST(ApplyTimeDifference, EndsAndWritesThreeUnsignedFieldsForAnyText)
     EXPECT_EQ(shifted(very_long, "+", very_long), "08:139:138");
 }
 
-// The shift as it was computed with single-precision reals, step by step.
-namespace reference {
+bool below_2_24(float value) { return std::fabs(value) < 16777216.0f; }
 
-float read(std::string_view field) { return std::strtof(std::string(field).c_str(), nullptr); }
-
-struct Fields {
-    float hours, minutes, seconds;
-};
-
-Fields fields(std::string_view text)
+bool below_2_24(shift_reference::Fields f)
 {
-    std::string_view minutes = text.size() < 4 ? std::string_view() : text.substr(3, 2);
-    std::string_view seconds = text.size() < 2 ? text : text.substr(text.size() - 2);
-    return {read(text), read(minutes), read(seconds)};
+    return below_2_24(f.hours) && below_2_24(f.minutes) && below_2_24(f.seconds);
 }
-
-std::string write(float value)
-{
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.0f", std::fabs(value));
-    std::string text = digits;
-    while (text.size() < 2) text = "0" + text;
-    return text;
-}
-
-std::string apply(Fields old_time, bool forwards, Fields difference)
-{
-    Fields shifted;
-    if (forwards) {
-        shifted = {old_time.hours + difference.hours, old_time.minutes + difference.minutes,
-                   old_time.seconds + difference.seconds};
-        if (shifted.seconds > 59) {
-            shifted.seconds -= 60;
-            shifted.minutes += 1;
-        }
-        if (shifted.minutes > 59) {
-            shifted.minutes -= 60;
-            shifted.hours += 1;
-        }
-        while (shifted.hours > 23) shifted.hours -= 24;
-    } else {
-        if (difference.seconds > old_time.seconds) {
-            old_time.seconds += 60;
-            old_time.minutes -= 1;
-        }
-        shifted.seconds = old_time.seconds - difference.seconds;
-        if (difference.minutes > old_time.minutes) {
-            old_time.minutes += 60;
-            old_time.hours -= 1;
-        }
-        shifted.minutes = old_time.minutes - difference.minutes;
-        if (difference.hours > old_time.hours)
-            while (old_time.hours < difference.hours) old_time.hours += 24;
-        shifted.hours = old_time.hours - difference.hours;
-    }
-    return write(shifted.hours) + ":" + write(shifted.minutes) + ":" + write(shifted.seconds);
-}
-
-bool whole_and_below_2_24(float value) { return value == std::trunc(value) && std::fabs(value) < 16777216.0f; }
-
-bool whole_and_below_2_24(Fields f)
-{
-    return whole_and_below_2_24(f.hours) && whole_and_below_2_24(f.minutes) && whole_and_below_2_24(f.seconds);
-}
-
-}  // namespace reference
 
 class AgreesWithSinglePrecision : public ::testing::Test {
 protected:
     std::mt19937 random{2024};
     int compared = 0;
 
-    // Both directions; cases whose fields are not all whole numbers below
-    // 2^24 are left out, since there the reals gave no firm answer.
+    // Both directions; cases with a field of 2^24 or more are left out,
+    // since there the rules leave the wrap of the hours open.
     void compare(const std::string& old_time, const std::string& difference)
     {
-        reference::Fields old_fields = reference::fields(old_time), difference_fields = reference::fields(difference);
-        if (!reference::whole_and_below_2_24(old_fields) || !reference::whole_and_below_2_24(difference_fields)) return;
+        if (!below_2_24(shift_reference::fields(old_time)) || !below_2_24(shift_reference::fields(difference))) return;
         for (bool forwards : {true, false}) {
             ASSERT_EQ(shifted(old_time, forwards ? "+" : "-", difference),
-                      reference::apply(old_fields, forwards, difference_fields))
+                      shift_reference::apply(old_time, forwards, difference))
                 << "'" << old_time << "' " << (forwards ? "+" : "-") << " '" << difference << "'";
         }
         ++compared;
@@ -229,6 +174,21 @@ TEST_F(AgreesWithSinglePrecision, OnTimeShapedTexts)
 {
     for (int i = 0; i < 200000; ++i) compare(time_shaped(), time_shaped());
     EXPECT_GT(compared, 150000);
+}
+
+// Digits with a sign and a decimal point anywhere, as a caller log and a
+// command line may hold them: the hours take all of them.
+TEST_F(AgreesWithSinglePrecision, OnHoursWithDecimalPlaces)
+{
+    auto decimal_shaped = [this](size_t length) {
+        std::string t(length, '0');
+        for (char& c : t) c = static_cast<char>('0' + random() % 10);
+        t[random() % length] = '.';
+        if (random() % 4 == 0) t[0] = "+- "[random() % 3];
+        return t;
+    };
+    for (int i = 0; i < 100000; ++i) compare(decimal_shaped(8), decimal_shaped(5) + ":00");
+    EXPECT_EQ(compared, 100000);
 }
 
 TEST_F(AgreesWithSinglePrecision, OnHoursOfManyDigits)
