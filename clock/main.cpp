@@ -16,7 +16,8 @@ constexpr char zero_time[] = "00:00:00";
 void write_line(TextView text) { screen::write_line(text.chars, text.length); }
 
 // Writes `count` lines that stand one after the other in `lines`, each
-// closed by a zero.
+// closed by a zero: a display of several lines in one call, as a call of
+// its own for each line takes more code than the zeros between them.
 void write_lines(const char* lines, uint8_t count)
 {
     for (; count > 0; --count) {
@@ -33,6 +34,7 @@ void clear_screen(uint8_t foreground)
     screen::clear();
 }
 
+// The label, then the clock's time of day: "Old time = 07:08:09".
 void write_clock(TextView label)
 {
     char line[32];
