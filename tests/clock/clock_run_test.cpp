@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"no mark", "(12:34:56)\r\n", 0, nullptr},
         LogCase{"the mark may follow the time", "(12:34:56) 00 / \r\n", 0, "12:34:56"},
         LogCase{"only the first ( counts", "00 / (x) (12:34)\r\n", 0, nullptr},
+        LogCase{"only the first ( counts, an empty one too", "00 / () (12:34:56)\r\n", 0, nullptr},
         LogCase{"a ( without )", "00 / (12:34:56\r\n", 0, nullptr},
         LogCase{"a mark without (", "00 / 12:34:56)\r\n", 0, nullptr},
         LogCase{"a mark after three zeros", "000 / (03:04:05)\r\n", 0, "03:04:05"},
