@@ -12,6 +12,11 @@
 #include "pc/uart.h"
 #include "tests/machine_code/engine.h"
 
+// Unicorn keeps a bitmap of the code in a page that the program writes to,
+// and does not free it when the engine closes (unicorn-engine/unicorn#2149).
+// A sanitized build counts that leak as Unicorn's, not the tests'.
+extern "C" const char* __lsan_default_suppressions() { return "leak:tb_invalidate_phys_page_fast\n"; }
+
 namespace machine_code {
 
 namespace {
