@@ -127,6 +127,7 @@ TEST(HandOver, ACallersByteAtEveryBoundaryOfTheOpenAndTheCloseReachesTheOwner)
         (host_owned ? taken_by_host : taken_by_program) += 1;
     }
     // Both owners were met, so the sweep covered each side of the hand-over.
+    RecordProperty("boundaries", static_cast<int>(boundaries.size()));
     EXPECT_GT(taken_by_host, 0);
     EXPECT_GT(taken_by_program, 0);
 }
