@@ -37,23 +37,6 @@ struct Text {
     }
 };
 
-// How many of the next `left` characters come before the first of the stop
-// characters, looking 256 ahead at most (256 then when none stands there).
-// One string scan for each stop is cheaper than testing every character
-// against them all; the bound keeps a text in which one stop is frequent and
-// another rare from being scanned to its end for the rare one again and again.
-template <size_t N>
-uint16_t span_before(const char* from, uint16_t left, const char (&stops)[N])
-{
-    constexpr uint16_t window = 256;
-    uint16_t count = left < window ? left : window;
-    for (char stop : stops) {
-        const void* hit = __builtin_memchr(from, stop, count);
-        if (hit) count = static_cast<uint16_t>(static_cast<const char*>(hit) - from);
-    }
-    return count;
-}
-
 // A borrowed view of characters, for passing texts of any capacity.
 struct TextView {
     const char* chars;
