@@ -144,10 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"empty log", "", 0, nullptr},
         LogCase{"a long line scanned whole", long_filler + "00 / " + long_filler + "(05:06:07)" + long_filler, 0,
                 "05:06:07"},
-        LogCase{"the mark across a block end", std::string(2046, 'x') + "00 / (05:06:07)", 0, "05:06:07"},
+        // The log is read 4 KB at a time.
+        LogCase{"the mark across a block end", std::string(4094, 'x') + "00 / (05:06:07)", 0, "05:06:07"},
         // The last read fills less of the block than the one before, whose ")" still stands there.
         LogCase{"a last line cut short by the end of the file",
-                std::string(14, 'x') + ")" + std::string(2031, 'x') + "\r\n" + "00 / (01:02:03", 0, nullptr},
+                std::string(14, 'x') + ")" + std::string(4079, 'x') + "\r\n" + "00 / (01:02:03", 0, nullptr},
         LogCase{"a long line is not cut in two", long_filler + "(" + long_filler + ")00 / (05:06:07)\r\n", 0, nullptr}),
     [](const ::testing::TestParamInfo<LogCase>& info) { return case_name(info.param.what); });
 
