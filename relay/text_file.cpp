@@ -98,17 +98,6 @@ uint16_t ordinary_span(const char* from, uint16_t left)
     }
 }
 
-// Copies the ordinary bytes that stand next in the block straight into the
-// line; returns how many, or -1 when they do not fit.
-int take_ordinary_bytes(LineText& line)
-{
-    const char* const from = file.block + file.next;
-    const uint16_t count = ordinary_span(from, file.filled - file.next);
-    const bool fits = line.append(from, count);
-    file.next += count;
-    return fits ? count : -1;
-}
-
 }  // namespace
 
 Failure open_text_file(TextView name)
@@ -143,26 +132,16 @@ Failure test_end_of_file(bool& at_end)
 
 namespace {
 
-// The common line: wholly in the block, ended by CR LF, nothing in it for
-// the line rules to act on. It is taken where it stands, without a copy.
-bool take_line_in_place(Line& line)
-{
-    const char* const from = file.block + file.next;
-    const uint16_t left = file.filled - file.next;
-    const uint16_t count = ordinary_span(from, left);
-    if (left - count < 2 || from[count] != carriage_return || from[count + 1] != line_feed) return false;
-    line = {from, count, true};
-    file.next += count + 2;
-    return true;
-}
-
-Failure read_line_into(LineText& storage, Line& line)
+// A line that the block cannot give in place: read into the storage, the
+// `ordinary` bytes that stand next already counted.
+Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary)
 {
     storage.clear();
     bool after_line_feed = false;  // a CR right after a line feed is text too
     for (;;) {
-        const int ordinary = take_ordinary_bytes(storage);
-        if (ordinary < 0) return Failure::out_of_string_space;
+        const bool fits = storage.append(file.block + file.next, ordinary);
+        file.next += ordinary;
+        if (!fits) return Failure::out_of_string_space;
         if (ordinary > 0) after_line_feed = false;
         int byte;
         Failure failure = peek_byte(byte);
@@ -171,12 +150,13 @@ Failure read_line_into(LineText& storage, Line& line)
         ++file.next;
         if (byte == carriage_return && !after_line_feed) {
             failure = peek_byte(byte);
-            if (failure == Failure::none && byte == line_feed) ++file.next;
             if (failure != Failure::none) return failure;
+            if (byte == line_feed) ++file.next;
             break;
         }
         after_line_feed = byte == line_feed;
         if (!storage.append(static_cast<char>(byte))) return Failure::out_of_string_space;
+        ordinary = ordinary_span(file.block + file.next, file.filled - file.next);
     }
     line = {storage.chars, storage.length, false};
     return Failure::none;
@@ -184,10 +164,20 @@ Failure read_line_into(LineText& storage, Line& line)
 
 }  // namespace
 
+// Each byte of a line is scanned once. The common line, wholly in the block,
+// ended by CR LF and with nothing in it for the line rules to act on, is
+// taken where it stands, without a copy.
 Failure read_line(LineText& storage, Line& line)
 {
-    if (take_line_in_place(line)) return Failure::none;
-    return read_line_into(storage, line);
+    const char* const from = file.block + file.next;
+    const uint16_t left = file.filled - file.next;
+    const uint16_t ordinary = ordinary_span(from, left);
+    if (left - ordinary >= 2 && from[ordinary] == carriage_return && from[ordinary + 1] == line_feed) {
+        line = {from, ordinary, true};
+        file.next += ordinary + 2;
+        return Failure::none;
+    }
+    return read_line_into(storage, line, ordinary);
 }
 
 void close_text_file()
