@@ -4,13 +4,15 @@
 // data), so every block that loads ES puts it back before it ends.
 #include <stdint.h>
 
-inline uint8_t far_read8(uint16_t segment, uint16_t offset)
+// A byte or a word at segment:offset: the operand's size picks the move.
+template <typename Value>
+inline Value far_read(uint16_t segment, uint16_t offset)
 {
-    uint8_t value;
+    Value value;
     asm volatile(
         "pushw %%es\n\t"
         "mov %%ax, %%es\n\t"
-        "movb %%es:(%%bx), %%al\n\t"
+        "mov %%es:(%%bx), %0\n\t"
         "popw %%es"
         : "=a"(value)
         : "a"(segment), "b"(offset)
@@ -18,19 +20,8 @@ inline uint8_t far_read8(uint16_t segment, uint16_t offset)
     return value;
 }
 
-inline uint16_t far_read16(uint16_t segment, uint16_t offset)
-{
-    uint16_t value;
-    asm volatile(
-        "pushw %%es\n\t"
-        "mov %%ax, %%es\n\t"
-        "movw %%es:(%%bx), %%ax\n\t"
-        "popw %%es"
-        : "=a"(value)
-        : "a"(segment), "b"(offset)
-        : "memory");
-    return value;
-}
+inline uint8_t far_read8(uint16_t segment, uint16_t offset) { return far_read<uint8_t>(segment, offset); }
+inline uint16_t far_read16(uint16_t segment, uint16_t offset) { return far_read<uint16_t>(segment, offset); }
 
 inline void far_fill16(uint16_t segment, uint16_t offset, uint16_t value, uint16_t count)
 {
