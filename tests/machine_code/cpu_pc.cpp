@@ -19,19 +19,17 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:tb_invalidat
 
 namespace machine_code {
 
-namespace {
-
-template <typename F>
-void guarded(CpuPc* cpu, F body, void (*fail)(CpuPc*, const char*))
+// The hooks are called from the emulator's C code, which no exception may
+// cross: a failure in the simulated PC stops the run with its message.
+template <typename Body>
+void CpuPc::guarded(Body body)
 {
     try {
         body();
     } catch (const std::exception& e) {
-        fail(cpu, e.what());
+        stop_with(e.what());
     }
 }
-
-}  // namespace
 
 static void hook_code(uc_engine*, uint64_t address, uint32_t, void* data)
 {
@@ -196,8 +194,7 @@ void CpuPc::on_code(uint64_t address)
     // announced once, when it is first reached at this count.
     if (before_instruction && announced_ != executed_) {
         announced_ = executed_;
-        guarded(this, [&] { before_instruction(executed_, current_); },
-                [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+        guarded([&] { before_instruction(executed_, current_); });
     }
     // The instruction after sti runs before an interrupt is taken.
     if (!after_sti_ && pc_.pic.pending() >= 0 && (engine_->flags() & interrupt_flag)) {
@@ -239,7 +236,7 @@ void CpuPc::vector_to(uint8_t number, FarPtr return_to)
 
 void CpuPc::on_interrupt(uint32_t number)
 {
-    guarded(this, [&] {
+    guarded([&] {
         const FarPtr at = engine_->here();
         if (number == service_trap && at.segment == bios_segment) return service((at.offset - stubs - 3) / 4);
         if (number == critical_error_trap && at.segment == bios_segment) return finish_critical_error();
@@ -255,26 +252,26 @@ void CpuPc::on_interrupt(uint32_t number)
             return stop_with(where);
         }
         vector_to(static_cast<uint8_t>(number), at);
-    }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+    });
 }
 
 uint8_t CpuPc::on_in(uint16_t port)
 {
     uint8_t value = 0xFF;
-    guarded(this, [&] {
+    guarded([&] {
         for (int n = 1; n <= 4; ++n) {
             const sim::Uart& uart = pc_.com(n);
             const bool holds_byte = (uart.lsr & uart::data_ready) && !(uart.lcr & uart::divisor_latch_access);
             if (port == uart.base() + uart::data && holds_byte) ending_.bytes_taken.push_back({executed_, port, uart.rbr, current_});
         }
         value = pc_.in8(port);
-    }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+    });
     return value;
 }
 
 void CpuPc::on_out(uint16_t port, uint8_t value)
 {
-    guarded(this, [&] { pc_.out8(port, value); }, [](CpuPc* cpu, const char* what) { cpu->stop_with(what); });
+    guarded([&] { pc_.out8(port, value); });
 }
 
 void CpuPc::service(uint8_t number)

@@ -97,6 +97,8 @@ private:
     void finish_break();
     void end(int status);
     void stop_with(const std::string& fault);
+    template <typename Body>
+    void guarded(Body body);
     void restore_dos_vectors();
 
     sim::Machine& pc_;
