@@ -12,11 +12,12 @@ constexpr uint16_t device_information_console_in = 0x80D1, device_information_co
                    device_information_device = 0x80C4, device_information_file = 0x0002;
 constexpr uint8_t drive_c = 2;
 
-std::string zero_terminated(const sim::Machine& pc, uint16_t segment, uint16_t offset)
+// The text at segment:offset up to its terminator (a zero byte, or DOS's "$").
+std::string text_until(sim::Machine& pc, uint16_t segment, uint16_t offset, char terminator)
 {
     std::string text;
-    for (uint16_t at = offset; pc.memory[(segment * 16u + at) & 0xFFFFF] != 0; ++at)
-        text += static_cast<char>(pc.memory[(segment * 16u + at) & 0xFFFFF]);
+    for (uint16_t at = offset; pc.byte_at(segment, at) != terminator; ++at)
+        text += static_cast<char>(pc.byte_at(segment, at));
     return text;
 }
 
@@ -59,8 +60,7 @@ void CpuPc::dos_service()
     switch (cpu.ah()) {
     case 0x07: return take_key();
     case 0x09: {
-        std::string text;
-        for (uint16_t at = dx; pc_.byte_at(ds, at) != '$'; ++at) text += static_cast<char>(pc_.byte_at(ds, at));
+        const std::string text = text_until(pc_, ds, dx, '$');
         pc_.write_stdout(text.data(), static_cast<uint16_t>(text.size()));
         return;
     }
@@ -103,7 +103,7 @@ void CpuPc::dos_service()
         cpu.set(UC_X86_REG_AX, exists ? 1 : 0xFFFF);
         return;
     }
-    case 0x3D: return file_call(pc_.open(zero_terminated(pc_, ds, dx).c_str()), true);
+    case 0x3D: return file_call(pc_.open(text_until(pc_, ds, dx, 0).c_str()), true);
     case 0x3E:
         pc_.close(bx);
         return set_caller_carry(pc_, cpu, false);
