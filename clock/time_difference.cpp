@@ -10,8 +10,8 @@ namespace {
 
 constexpr int32_t minute_limit = 59;  // largest seconds and minutes value
 constexpr int32_t sixty = 60;
-constexpr uint16_t hour_limit = 23;  // largest hours value
-constexpr uint16_t day = 24;
+constexpr int32_t hour_limit = 23;  // largest hours value
+constexpr int32_t day = 24;
 
 // An eight-character field holds at most 99,999,999; a longer number read
 // stops growing there, so that no sum or difference of two fields overflows.
@@ -91,13 +91,34 @@ void carry(Fields& fields, Field from, int32_t direction)
     fields.value[from - 1] = real::plus(fields.value[from - 1], real::from_integer(direction));
 }
 
+// While the hours lie above `bound`, takes a day away, as single-precision
+// steps one after another would. Where every step but the last is exact,
+// 2^k days go at once while that leaves the hours above the bound after
+// 2^k - 1 of them, so that a value of millions of hours takes a few dozen
+// sums. Every step is exact when the hours are whole (|hours| < 2^27 here,
+// and every multiple of 8 is a real up to there), and when the bound is not
+// negative: then every step but the last ends above it, between it and the
+// start, where the start's places are fine enough. Otherwise a step can round
+// (e.g. -0.1 going towards -99999 crosses powers of two), and each is taken
+// by itself; the hours then lie within a few thousand days of the bound.
+Real take_days_while_above(Real value, Real bound)
+{
+    const bool at_once = real::is_whole(value) || !real::greater(0, bound);
+    for (int8_t k = at_once ? 22 : 0; k >= 0; --k) {
+        const int32_t days = 1l << k;
+        while (real::greater(real::plus(value, real::from_integer(-day * (days - 1))), bound))
+            value = real::plus(value, real::from_integer(-day * days));
+    }
+    return value;
+}
+
 Fields shift_forwards(const Fields& old_time, const Fields& difference)
 {
     Fields shifted = combined(old_time, false, difference);
     // Once each, seconds first: a minute carried in can make the minutes carry.
     for (Field f : carrying)
         if (real::greater(shifted.value[f], real::from_integer(minute_limit))) carry(shifted, f, 1);
-    shifted.value[hours] = real::take_steps_while_above(shifted.value[hours], day, hour_limit);
+    shifted.value[hours] = take_days_while_above(shifted.value[hours], real::from_integer(hour_limit));
     return shifted;
 }
 
@@ -105,8 +126,10 @@ Fields shift_backwards(Fields old_time, const Fields& difference)
 {
     for (Field f : carrying)
         if (real::greater(difference.value[f], old_time.value[f])) carry(old_time, f, -1);
-    // Days are added to the old hours until they reach the difference hours.
-    old_time.value[hours] = real::add_steps_until(old_time.value[hours], day, difference.value[hours]);
+    // Days are added to the old hours until they reach the difference hours:
+    // taken away from them negated while those lie above the negated limit.
+    old_time.value[hours] =
+        real::negated(take_days_while_above(real::negated(old_time.value[hours]), real::negated(difference.value[hours])));
     return combined(old_time, true, difference);
 }
 
@@ -122,15 +145,14 @@ char* write_digits(char* out, uint32_t number)
 // 2.5, 0.5.
 char* write_field(char* out, Real value)
 {
-    if (real::is_whole(value)) {
-        const uint32_t whole = real::whole_part(value);
-        if (whole < 10) *out++ = '0';
-        return write_digits(out, whole);
-    }
     const uint32_t tenths = real::nearest_tenths(value);
+    const bool whole = real::is_whole(value);
+    if (whole && tenths < 100) *out++ = '0';
     out = write_digits(out, tenths / 10);
-    *out++ = '.';
-    *out++ = static_cast<char>('0' + tenths % 10);
+    if (!whole) {
+        *out++ = '.';
+        *out++ = static_cast<char>('0' + tenths % 10);
+    }
     return out;
 }
 
