@@ -14,11 +14,10 @@ constexpr int32_t hour_limit = 23;  // largest hours value
 constexpr int32_t day = 24;
 
 // An eight-character field holds at most 99,999,999; a longer number read
-// stops growing there, so that no sum or difference of two fields overflows.
+// stops growing there. Decimals count while the number keeps nine digits
+// and nine decimals at most (a digit more is taken while the digits so far
+// are no more than that largest whole): more than a field can hold.
 constexpr uint32_t largest_whole = 99'999'999;
-// Decimals count while the number keeps nine digits and nine decimals at
-// most: more than an eight-character field can hold.
-constexpr uint32_t largest_digits = 999'999'999;
 constexpr uint16_t most_decimals = 9;
 
 enum Field : uint8_t { hours, minutes, seconds, field_count };
@@ -57,7 +56,7 @@ Real read_number(TextView text, int from, int to)
         if (!after_point) {
             digits = digits * 10 + digit;
             if (digits > largest_whole) digits = largest_whole;
-        } else if (decimals < most_decimals && digits <= (largest_digits - digit) / 10) {
+        } else if (decimals < most_decimals && digits <= largest_whole) {
             digits = digits * 10 + digit;
             ++decimals;
         }

@@ -176,7 +176,8 @@ void refuse_to_start(const char* dollar_terminated_message)
     asm volatile("int $0x21\n\t"
                  "int $0x20"
                  :
-                 : "a"(uint16_t(0x0900)), "d"(near_address(dollar_terminated_message)));
+                 : "a"(uint16_t(0x0900)), "d"(near_address(dollar_terminated_message))
+                 : "memory");
     __builtin_unreachable();
 }
 

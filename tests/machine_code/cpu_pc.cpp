@@ -295,19 +295,17 @@ void CpuPc::service(uint8_t number)
     }
 }
 
-std::map<std::string, uint16_t> read_symbols(const std::string& map_path)
+std::map<std::string, uint16_t> read_symbols(const std::string& symbols_path)
 {
-    // Lines of the form "0x00001234    name(arguments)" give a symbol's address.
-    std::ifstream map(map_path);
-    if (!map) throw std::runtime_error("cannot read " + map_path);
+    // nm's lines, "00001234 t name(arguments) [clone .isra.0]", give a function's address.
+    std::ifstream listing(symbols_path);
+    if (!listing) throw std::runtime_error("cannot read " + symbols_path);
     std::map<std::string, uint16_t> symbols;
-    std::string line;
-    while (std::getline(map, line)) {
-        std::istringstream words(line);
-        std::string address, name;
-        if (!(words >> address >> name) || address.rfind("0x", 0) != 0) continue;
-        if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_') continue;
-        symbols[name.substr(0, name.find('('))] = static_cast<uint16_t>(std::stoul(address, nullptr, 16));
+    std::string address, type, rest;
+    while (listing >> address >> type && std::getline(listing, rest)) {
+        if (type != "t" && type != "T") continue;
+        const std::string name = rest.substr(1, rest.find_first_of("( ", 1) - 1);
+        symbols.emplace(name, static_cast<uint16_t>(std::stoul(address, nullptr, 16)));
     }
     return symbols;
 }

@@ -116,7 +116,7 @@ private:
     std::unique_ptr<SuspendedCall> suspended_;
 };
 
-// The addresses of a program's functions, from the linker's map.
-std::map<std::string, uint16_t> read_symbols(const std::string& map_path);
+// The addresses of a program's functions, from its symbol listing.
+std::map<std::string, uint16_t> read_symbols(const std::string& symbols_path);
 
 }  // namespace machine_code

@@ -75,7 +75,7 @@ struct Windows {
 
 Windows find_windows()
 {
-    const auto symbols = read_symbols(map_path("SENDARO"));
+    const auto symbols = read_symbols(symbols_path("SENDARO"));
     const uint16_t open = symbols.at("open_serial_port"), send = symbols.at("send_text"),
                    close = symbols.at("close_serial_port");
     HostLine host;

@@ -8,7 +8,7 @@
 namespace machine_code {
 
 inline std::string program_path(const std::string& name) { return std::string(DOS_OUTPUT_DIR) + "/" + name + ".COM"; }
-inline std::string map_path(const std::string& name) { return std::string(DOS_OUTPUT_DIR) + "/" + name + ".map"; }
+inline std::string symbols_path(const std::string& name) { return std::string(DOS_OUTPUT_DIR) + "/" + name + ".sym"; }
 
 inline sim::Machine& fresh_pc()
 {
