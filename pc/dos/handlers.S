@@ -30,7 +30,10 @@ critical_error_handler:
     jnz     .Lfail
     testb   $IGNORE_ALLOWED, %ah
     jnz     .Lignore
-    call    give_guarded_port_back
+    cmpw    $0, %cs:port_give_back
+    je      .Lend
+    call    *%cs:port_give_back
+.Lend:
     mov     $2, %al                     # end the program
     iret
 .Lfail:
@@ -44,16 +47,18 @@ critical_error_handler:
 # written straight into the vector table since DOS may not be called from
 # here, then the 8259's mask, interrupt enable and modem control, all with
 # interrupts held off, so that what the restored settings raise reaches the
-# host's handler.
+# host's handler. The critical-error handler calls it through
+# port_give_back, which guarding a port sets: a program that never opens a
+# port links none of it.
     .set    GUARD_BASE, 0
     .set    GUARD_VECTOR, 2
     .set    GUARD_INTERRUPT_ENABLE, 3
     .set    GUARD_MODEM_CONTROL, 4
     .set    GUARD_MASK, 5
     .set    GUARD_PREVIOUS, 6
+    .section .text.give_guarded_port_back, "ax"
+    .globl give_guarded_port_back
 give_guarded_port_back:
-    testb   $1, %cs:port_guard_armed
-    jz      .Lno_guard
     pushf
     push    %ax
     push    %bx
@@ -77,23 +82,25 @@ give_guarded_port_back:
     add     $3, %dx                     # modem control
     mov     %cs:port_guard + GUARD_MODEM_CONTROL, %al
     out     %al, %dx
-    movb    $0, %cs:port_guard_armed
+    movw    $0, %cs:port_give_back
     pop     %es
     pop     %dx
     pop     %bx
     pop     %ax
     popf
-.Lno_guard:
     ret
 
     .section .data.critical_error, "aw"
-    .globl critical_error_fault, critical_error_may_fail, port_guard, port_guard_armed
+    .globl critical_error_fault, critical_error_may_fail, port_give_back
 critical_error_fault:
     .word   0xFFFF                      # none
+port_give_back:
+    .word   0                           # none
 critical_error_may_fail:
     .byte   0
-port_guard_armed:
-    .byte   0
+
+    .section .data.port_guard, "aw"
+    .globl port_guard
     .balign 2
 port_guard:                             # a PortRestore
     .fill   10, 1, 0

@@ -30,9 +30,11 @@ extern volatile uint16_t critical_error_fault;
 extern volatile uint8_t critical_error_may_fail;
 
 // The serial port that the critical-error handler gives back should DOS end
-// the program; laid out as handlers.S reads it.
+// the program; laid out as handlers.S reads it. give_guarded_port_back does
+// it; the handler calls it where port_give_back says (0: no port guarded).
 extern PortRestore port_guard;
-extern volatile uint8_t port_guard_armed;
+void give_guarded_port_back();
+extern volatile uint16_t port_give_back;
 
 // Receive interrupt of the serial port: drains its UART.
 void receive_handler();

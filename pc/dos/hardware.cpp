@@ -65,10 +65,10 @@ static_assert(offsetof(PortRestore, base) == 0 && offsetof(PortRestore, vector) 
 void guard_port(const PortRestore& restore)
 {
     port_guard = restore;
-    port_guard_armed = 1;
+    port_give_back = near_address(reinterpret_cast<const void*>(give_guarded_port_back));
 }
 
-void release_port_guard() { port_guard_armed = 0; }
+void release_port_guard() { port_give_back = 0; }
 
 namespace bios {
 
