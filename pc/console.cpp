@@ -19,10 +19,15 @@ Output where_lines_go()
 
 }  // namespace
 
+void prepare_to_show(const char* chars, uint16_t count)
+{
+    if (where_lines_go() == Output::screen) screen::prepare_line(chars, count);
+}
+
 void show_line(const char* chars, uint16_t count)
 {
     if (where_lines_go() == Output::screen) {
-        screen::write_line(chars, count);
+        screen::write_prepared_line(chars, count);
         return;
     }
     // To DOS a write of no bytes means "truncate here", not "write nothing".

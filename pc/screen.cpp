@@ -5,6 +5,7 @@
 
 #include "pc/bios.h"
 #include "pc/far.h"
+#include "pc/side_work.h"
 
 namespace screen {
 
@@ -67,6 +68,17 @@ Page& current_page()
 
 uint16_t blank_cell() { return blank | (attribute_known ? attribute : usual_attribute) << 8; }
 
+// Until colours are set, lines take the attribute under the cursor where
+// the first one starts.
+uint8_t line_attribute(const Page& page)
+{
+    if (!attribute_known) {
+        attribute = far_read8(page.segment, page.offset_of(page.row, page.column) + 1);
+        attribute_known = true;
+    }
+    return attribute;
+}
+
 // The BIOS scrolls: a whole screen moved one instruction at a time would
 // cost more than the line it makes room for.
 void start_next_line(Page& page)
@@ -76,6 +88,47 @@ void start_next_line(Page& page)
         ++page.row;
     else
         bios::scroll_up(page.rows - 1, page.columns - 1, blank_cell() >> 8);
+}
+
+// The cells of the line that write_line will show next, as far as the
+// send loop has laid them out while the line went to the caller.
+constexpr uint16_t prepared_room = 256;
+uint16_t prepared_cells[prepared_room];
+const char* prepared_for;
+
+uint16_t cells_laid_out(const char* chars)
+{
+    const uint16_t laid = chars == prepared_for ? static_cast<uint16_t>(side_work.cells_to - prepared_cells) : 0;
+    side_work.cells_left = 0;
+    prepared_for = nullptr;
+    return laid;
+}
+
+// A far write or two for each row the line touches (the first `laid` cells
+// are ready in prepared_cells and go over as they are, the rest are made
+// here), and one cursor update.
+void write_line_with(const char* chars, uint16_t count, uint16_t laid)
+{
+    Page& page = current_page();
+    const uint8_t line_colours = line_attribute(page);
+    for (uint16_t done = 0; done < count;) {
+        if (page.column >= page.columns) start_next_line(page);
+        const uint16_t room = page.columns - page.column;
+        uint16_t part = count - done < room ? count - done : room;
+        uint16_t offset = page.offset_of(page.row, page.column);
+        page.column += part;
+        if (done < laid) {
+            const uint16_t copied = laid - done < part ? laid - done : part;
+            far_copy16(page.segment, offset, prepared_cells + done, copied);
+            offset += 2 * copied;
+            done += copied;
+            part -= copied;
+        }
+        if (part > 0) far_write_cells(page.segment, offset, chars + done, part, line_colours);
+        done += part;
+    }
+    start_next_line(page);
+    bios::set_cursor(page.number, static_cast<uint8_t>(page.row), 0);
 }
 
 }  // namespace
@@ -93,25 +146,16 @@ void clear()
     bios::set_cursor(page.number, 0, 0);
 }
 
-// One far write for each row the line touches, and one cursor update.
-void write_line(const char* chars, uint16_t count)
+void prepare_line(const char* chars, uint16_t count)
 {
-    Page& page = current_page();
-    if (!attribute_known) {
-        attribute = far_read8(page.segment, page.offset_of(page.row, page.column) + 1);
-        attribute_known = true;
-    }
-    while (count > 0) {
-        if (page.column >= page.columns) start_next_line(page);
-        const uint16_t room = page.columns - page.column;
-        const uint16_t part = count < room ? count : room;
-        far_write_cells(page.segment, page.offset_of(page.row, page.column), chars, part, attribute);
-        chars += part;
-        count -= part;
-        page.column += part;
-    }
-    start_next_line(page);
-    bios::set_cursor(page.number, static_cast<uint8_t>(page.row), 0);
+    side_work.attribute = attribute_known ? attribute : line_attribute(current_page());
+    side_work.cells_from = prepared_for = chars;
+    side_work.cells_to = prepared_cells;
+    side_work.cells_left = count < prepared_room ? count : prepared_room;
 }
+
+void write_prepared_line(const char* chars, uint16_t count) { write_line_with(chars, count, cells_laid_out(chars)); }
+
+void write_line(const char* chars, uint16_t count) { write_line_with(chars, count, 0); }
 
 }  // namespace screen

@@ -36,4 +36,9 @@ void clear();
 // Writes the characters at the cursor, wrapping at the right edge and scrolling
 // at the bottom; the cursor then stands at the start of the next line.
 void write_line(const char* chars, uint16_t count);
+// Has the send loop's side work lay out the screen cells of a line (its
+// first 256 characters) while the line is sent; write_prepared_line then
+// shows it as write_line does, with the cells laid out so far.
+void prepare_line(const char* chars, uint16_t count);
+void write_prepared_line(const char* chars, uint16_t count);
 }  // namespace screen

@@ -30,6 +30,7 @@ Failure relay_lines()
         Line line;
         failure = read_line(line_text, line);
         if (failure != Failure::none) return failure;
+        prepare_to_show(line.chars, line.length);
         if (line.line_ending_follows) {
             send_text(TextView(line.chars, line.length + 2));
         } else {

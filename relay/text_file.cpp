@@ -2,6 +2,7 @@
 
 #include "pc/dos.h"
 #include "pc/files.h"
+#include "pc/side_work.h"
 // span_at_least<Floor>: each target's own string scan, found on its include path.
 #include "text_scan.h"
 
@@ -59,6 +60,8 @@ Failure fill_block()
     file.next = 0;
     file.filled = result.value;
     file.ended = result.value == 0;
+    // What the look ahead vouched for was in the block before.
+    side_work.look_ahead = side_work.look_ahead_until = nullptr;
     return Failure::none;
 }
 
@@ -96,6 +99,22 @@ uint16_t ordinary_span(const char* from, uint16_t left)
         if (c == carriage_return || c == line_feed || c == 0 || c == end_of_file_mark) return count;
         ++count;  // a control character that is text, a tab say
     }
+}
+
+// The bytes from `from` on that the send loop's look ahead found to be no
+// CR, LF, zero byte or Ctrl-Z while the line before went out.
+uint16_t looked_ahead(const char* from, uint16_t left)
+{
+    const char* const ahead = side_work.look_ahead;
+    return ahead > from && ahead <= from + left ? static_cast<uint16_t>(ahead - from) : 0;
+}
+
+// The send loop looks for the end of the next line while the line just read
+// goes out: the rest of the block is there to look at.
+void look_ahead_from_next()
+{
+    side_work.look_ahead = file.block + file.next;
+    side_work.look_ahead_until = file.block + (file.filled >= 3 ? file.filled - 3 : 0);
 }
 
 }  // namespace
@@ -159,22 +178,28 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary)
         ordinary = ordinary_span(file.block + file.next, file.filled - file.next);
     }
     line = {storage.chars, storage.length, false};
+    look_ahead_from_next();
     return Failure::none;
 }
 
 }  // namespace
 
-// Each byte of a line is scanned once. The common line, wholly in the block,
-// ended by CR LF and with nothing in it for the line rules to act on, is
-// taken where it stands, without a copy.
+// Each byte of a line is scanned once, here or by the look ahead while the
+// line before went out. The common line, wholly in the block, ended by CR LF
+// and with nothing in it for the line rules to act on, is taken where it
+// stands, without a copy.
 Failure read_line(LineText& storage, Line& line)
 {
     const char* const from = file.block + file.next;
     const uint16_t left = file.filled - file.next;
-    const uint16_t ordinary = ordinary_span(from, left);
+    // Where the look ahead ended on the line's CR, nothing is left to scan.
+    const uint16_t known = looked_ahead(from, left);
+    const uint16_t ordinary =
+        known < left && from[known] == carriage_return ? known : known + ordinary_span(from + known, left - known);
     if (left - ordinary >= 2 && from[ordinary] == carriage_return && from[ordinary + 1] == line_feed) {
         line = {from, ordinary, true};
         file.next += ordinary + 2;
+        look_ahead_from_next();
         return Failure::none;
     }
     return read_line_into(storage, line, ordinary);

@@ -2,6 +2,8 @@
 // Port I/O and the interrupt flag in real mode: single instructions, inline.
 #include <stdint.h>
 
+#include "pc/side_work.h"
+
 inline uint8_t in8(uint16_t port)
 {
     uint8_t value;
@@ -20,29 +22,91 @@ inline void enable_interrupts() { asm volatile("sti" : : : "memory"); }
 // With carrier checked, carrier detect is tested each time the UART is
 // looked at, and the first character that finds it low ends the loop.
 // Returns how many characters went out. Eleven instructions a character.
-inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier)
+// Each look at a busy UART does a step of the side work, two dozen
+// instructions at most: within a character's time at 115,200 bps on a
+// machine that keeps up with the line at all, and the UART still has the
+// character in its shift register to send meanwhile, so it never idles for it.
+// (Offsets are the low words of the pointers: one segment holds all.)
+inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier, SideWork& side)
 {
     uint16_t left = count;
-    // AH is ORed into each modem status read: 80h passes every test when
-    // carrier is not checked.
-    uint16_t mask = check_carrier ? 0 : 0x8000;
+    // ORed into each modem status read: 80h passes every test when carrier
+    // is not checked.
+    const uint8_t mask = check_carrier ? 0 : 0x80;
+    uint16_t* cells = side.cells_to;
     asm volatile(
-        "jcxz 2f\n"
+        "test %%cx, %%cx\n\t"
+        "jz 9f\n"
         "1:\n\t"
         "lea 6(%%bx), %%dx\n\t"  // modem status
         "inb %%dx, %%al\n\t"
-        "orb %%ah, %%al\n\t"
-        "jns 2f\n\t"              // carrier detect low
+        "orb %[mask], %%al\n\t"
+        "jns 9f\n\t"              // carrier detect low
         "dec %%dx\n\t"            // line status
         "inb %%dx, %%al\n\t"
         "testb $0x20, %%al\n\t"   // holding register empty
-        "jz 1b\n\t"
+        "jz 3f\n\t"
         "mov %%bx, %%dx\n\t"
         "outsb\n\t"
-        "loop 1b\n"
-        "2:"
-        : "+S"(chars), "+c"(left), "+a"(mask)
-        : "b"(base)
-        : "dx", "memory", "cc");
+        "loop 1b\n\t"
+        "jmp 9f\n"
+        // Busy: four cells of the line while four are left to lay out, else one.
+        "3:\n\t"
+        "movb %[attribute], %%ah\n\t"
+        "movzwl %[cells_from], %%edx\n\t"
+        "cmpw $4, %[cells_left]\n\t"
+        "jb 4f\n\t"
+        "movl (%%edx), %%edx\n\t"
+        "movb %%dl, %%al\n\t"
+        "stosw\n\t"
+        "movb %%dh, %%al\n\t"
+        "stosw\n\t"
+        "shrl $16, %%edx\n\t"
+        "movb %%dl, %%al\n\t"
+        "stosw\n\t"
+        "movb %%dh, %%al\n\t"
+        "stosw\n\t"
+        "addw $4, %[cells_from]\n\t"
+        "subw $4, %[cells_left]\n\t"
+        "jmp 1b\n"
+        "4:\n\t"
+        "cmpw $0, %[cells_left]\n\t"
+        "je 5f\n\t"
+        "movb (%%edx), %%al\n\t"
+        "stosw\n\t"
+        "incw %[cells_from]\n\t"
+        "decw %[cells_left]\n\t"
+        "jmp 1b\n"
+        // Else four bytes of the look ahead; a byte below 1Bh among them
+        // ends it there, at that byte.
+        "5:\n\t"
+        "movzwl %[ahead], %%edx\n\t"
+        "cmpw %[ahead_until], %%dx\n\t"
+        "jae 1b\n\t"
+        "movl (%%edx), %%eax\n\t"
+        "leal -0x1B1B1B1B(%%eax), %%edx\n\t"
+        "notl %%eax\n\t"
+        "andl %%eax, %%edx\n\t"
+        "testl $0x80808080, %%edx\n\t"
+        "jnz 6f\n\t"
+        "addw $4, %[ahead]\n\t"
+        "jmp 1b\n"
+        "6:\n\t"
+        "movzwl %[ahead], %%edx\n"
+        "7:\n\t"
+        "cmpb $0x1B, (%%edx)\n\t"
+        "jb 8f\n\t"
+        "inc %%dx\n\t"
+        "jmp 7b\n"
+        "8:\n\t"
+        "movw %%dx, %[ahead]\n\t"
+        "movw $0, %[ahead_until]\n\t"
+        "jmp 1b\n"
+        "9:"
+        : "+S"(chars), "+c"(left), "+D"(cells), [cells_from] "+m"(side.cells_from),
+          [cells_left] "+m"(side.cells_left), [ahead] "+m"(side.look_ahead), [ahead_until] "+m"(side.look_ahead_until)
+        : "b"(base), [mask] "m"(mask), [attribute] "m"(side.attribute)
+        : "eax", "edx", "memory", "cc");
+    side.cells_to = cells;
     return count - left;
 }

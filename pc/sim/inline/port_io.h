@@ -3,20 +3,45 @@
 // access (pc/sim/platform.cpp).
 #include <stdint.h>
 
+#include "pc/side_work.h"
+
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t value);
 void disable_interrupts();
 void enable_interrupts();
 
 // The serial kit's send loop on the simulated PC: each register access
-// goes through in8 and out8, so that it is recorded.
-inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier)
+// goes through in8 and out8, so that it is recorded. Each look at a busy
+// UART does a step of the side work, as the real loop does.
+inline void side_work_step(SideWork& side)
+{
+    if (side.cells_left > 0) {
+        const uint16_t cells = side.cells_left >= 4 ? 4 : 1;
+        for (uint16_t i = 0; i < cells; ++i)
+            *side.cells_to++ = static_cast<uint8_t>(*side.cells_from++) | side.attribute << 8;
+        side.cells_left -= cells;
+        return;
+    }
+    if (side.look_ahead >= side.look_ahead_until) return;
+    for (int i = 0; i < 4; ++i)
+        if (static_cast<uint8_t>(side.look_ahead[i]) < 0x1B) {
+            side.look_ahead += i;
+            side.look_ahead_until = nullptr;
+            return;
+        }
+    side.look_ahead += 4;
+}
+
+inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier, SideWork& side)
 {
     constexpr uint8_t line_status = 5, modem_status = 6, holding_empty = 0x20, carrier = 0x80;
     uint16_t sent = 0;
     while (sent < count) {
         if (check_carrier && !(in8(base + modem_status) & carrier)) break;
-        if (in8(base + line_status) & holding_empty) out8(base, chars[sent++]);
+        if (in8(base + line_status) & holding_empty)
+            out8(base, chars[sent++]);
+        else
+            side_work_step(side);
     }
     return sent;
 }

@@ -1,0 +1,3 @@
+#include "pc/side_work.h"
+
+SideWork side_work;
