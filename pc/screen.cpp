@@ -90,7 +90,7 @@ void start_next_line(Page& page)
         bios::scroll_up(page.rows - 1, page.columns - 1, blank_cell() >> 8);
 }
 
-// The cells of the line that write_line will show next, as far as the
+// The cells of the line that write_prepared_line shows next, as far as the
 // send loop has laid them out while the line went to the caller.
 constexpr uint16_t prepared_room = 256;
 uint16_t prepared_cells[prepared_room];
