@@ -9,20 +9,12 @@ constexpr uint32_t sign_bit = 1ul << 31;
 constexpr int16_t exponent_bias = 150;  // of significand·2^exponent, for the 24-bit significand
 constexpr int16_t guard_bits = 6;       // kept below the significands while they are added
 
-// A real taken apart: ±significand·2^exponent, the significand 24 bits
-// wide unless the value is zero.
-struct Parts {
-    bool negative;
-    uint32_t significand;
-    int16_t exponent;
-};
+uint32_t magnitude_bits(Real value) { return value & ~sign_bit; }
 
-Parts parts_of(Real value)
-{
-    const int16_t biased = value >> 23 & 0xFF;
-    return {(value & sign_bit) != 0, biased != 0 ? (value & (hidden_bit - 1)) | hidden_bit : 0,
-            static_cast<int16_t>(biased - exponent_bias)};
-}
+// Of a real that is not zero: ±significand·2^exponent, the significand 24 bits wide.
+uint32_t significand_of(Real value) { return (value & (hidden_bit - 1)) | hidden_bit; }
+// Zero's is far below every other real's.
+int16_t exponent_of(Real value) { return static_cast<int16_t>((value >> 23 & 0xFF) - exponent_bias); }
 
 // ±magnitude·2^exponent, rounded to 24 bits. Bits below the magnitude must
 // have left a 1 in its last place, and it must hold more than 24 bits then,
@@ -79,15 +71,15 @@ Real from_integer(int32_t value)
 Real plus(Real a, Real b)
 {
     // The larger magnitude first: it has the larger exponent, and the sum its sign.
-    if ((a & ~sign_bit) < (b & ~sign_bit)) {
+    if (magnitude_bits(a) < magnitude_bits(b)) {
         const Real larger = b;
         b = a;
         a = larger;
     }
-    const Parts x = parts_of(a), y = parts_of(b);
-    const uint32_t first = x.significand << guard_bits;
-    const uint32_t second = shifted_right_jamming(y.significand << guard_bits, x.exponent - y.exponent);
-    return rounded(x.negative, x.negative == y.negative ? first + second : first - second, x.exponent - guard_bits);
+    if (magnitude_bits(b) == 0) return a;
+    const uint32_t first = significand_of(a) << guard_bits;
+    const uint32_t second = shifted_right_jamming(significand_of(b) << guard_bits, exponent_of(a) - exponent_of(b));
+    return rounded(a & sign_bit, (a ^ b) & sign_bit ? first - second : first + second, exponent_of(a) - guard_bits);
 }
 
 Real negated(Real value) { return value ^ sign_bit; }
@@ -99,18 +91,20 @@ bool greater(Real a, Real b) { return static_cast<int32_t>(minus(a, b)) > 0; }
 
 bool is_whole(Real value)
 {
-    const Parts p = parts_of(value);
-    if (p.exponent >= 0) return true;
-    if (p.exponent <= -24) return p.significand == 0;
-    return (p.significand & ((1ul << -p.exponent) - 1)) == 0;
+    const int16_t exponent = exponent_of(value);
+    if (exponent >= 0) return true;
+    // The places below the point: the fraction's last ones, or the leading bit too.
+    if (exponent <= -24) return magnitude_bits(value) == 0;
+    return (value & ((1ul << -exponent) - 1)) == 0;
 }
 
 uint32_t nearest_tenths(Real value)
 {
-    const Parts p = parts_of(value);
-    const uint32_t tenfold = p.significand * 10;  // below 2^28
-    if (p.exponent >= 0) return tenfold << p.exponent;
-    const int16_t scale = -p.exponent;
+    if (magnitude_bits(value) == 0) return 0;
+    const int16_t exponent = exponent_of(value);
+    const uint32_t tenfold = significand_of(value) * 10;  // below 2^28
+    if (exponent >= 0) return tenfold << exponent;
+    const int16_t scale = -exponent;
     if (scale > 28) return 0;  // below half a tenth
     const uint32_t tenths = tenfold >> scale;
     const uint32_t rest = tenfold & ((1ul << scale) - 1), half = 1ul << (scale - 1);

@@ -111,21 +111,20 @@ void write_line_with(const char* chars, uint16_t count, uint16_t laid)
 {
     Page& page = current_page();
     const uint8_t line_colours = line_attribute(page);
-    for (uint16_t done = 0; done < count;) {
+    const uint16_t* cells = prepared_cells;
+    while (count > 0) {
         if (page.column >= page.columns) start_next_line(page);
         const uint16_t room = page.columns - page.column;
-        uint16_t part = count - done < room ? count - done : room;
-        uint16_t offset = page.offset_of(page.row, page.column);
+        const uint16_t part = count < room ? count : room;
+        const uint16_t offset = page.offset_of(page.row, page.column);
+        const uint16_t copied = laid < part ? laid : part;
+        if (copied > 0) far_copy16(page.segment, offset, cells, copied);
+        if (part > copied) far_write_cells(page.segment, offset + 2 * copied, chars + copied, part - copied, line_colours);
+        cells += copied;
+        laid -= copied;
+        chars += part;
+        count -= part;
         page.column += part;
-        if (done < laid) {
-            const uint16_t copied = laid - done < part ? laid - done : part;
-            far_copy16(page.segment, offset, prepared_cells + done, copied);
-            offset += 2 * copied;
-            done += copied;
-            part -= copied;
-        }
-        if (part > 0) far_write_cells(page.segment, offset, chars + done, part, line_colours);
-        done += part;
     }
     start_next_line(page);
     bios::set_cursor(page.number, static_cast<uint8_t>(page.row), 0);
