@@ -43,10 +43,10 @@ void write_clock(TextView label)
     write_line(TextView(line, static_cast<uint16_t>(end - line)));
 }
 
-[[noreturn]] void end_run(dos::Handle log, uint8_t status)
+[[noreturn]] void end_run(dos::Handle log)
 {
     dos::close(log);
-    dos::end_program(status);
+    dos::end_program(0);
 }
 
 // The text typed after the program's name, up to DOS's closing CR.
@@ -144,7 +144,7 @@ void program_main()
     // Only the lengths are checked; characters that are no digits read as 0.
     if (log_time.length != time_of_day_length || !difference.has_time_of_day_length()) {
         write_line("Invalid format!");
-        end_run(log, 0);
+        end_run(log);
     }
     write_lines("Kalvoren v1.0\0", 2);
     write_clock("Old time = ");
@@ -157,5 +157,5 @@ void program_main()
         end_with_refused_time();
     }
     write_clock("New time = ");
-    end_run(log, 0);
+    end_run(log);
 }
