@@ -27,8 +27,9 @@ void write_hex(uint16_t value)
 }
 
 // A person at the console gets the time to read the report before the host
-// takes the screen back; keys typed before the pause do not count. A host's
-// batch file that redirects either side is not kept waiting.
+// takes the screen back; keys typed before the wait, during the pause too,
+// do not count. A host's batch file that redirects either side is not kept
+// waiting.
 void wait_for_operator()
 {
     if (!dos::stdin_is_console() || !dos::stdout_is_console()) return;

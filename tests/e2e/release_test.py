@@ -14,7 +14,7 @@ import zipfile
 from pathlib import Path
 
 # First: it puts tools/ on the module path for the caller.
-from e2e import Context, expect, expect_equal, main, test
+from e2e import Context, expect, expect_equal, main, test, test_table
 
 import clock_test
 import dosbox
@@ -29,6 +29,7 @@ MANUALS = {"SENDARO": "SENDARO.DOC", "KALVOREN": "KALVOREN.DOC"}
 CONTENTS = ["FILE_ID.DIZ", "SENDARO.COM", "SENDARO.DOC", "KALVOREN.COM", "KALVOREN.DOC"]
 MANUAL_COLUMNS = 80
 DIZ_LINES, DIZ_COLUMNS = 10, 45
+RUN_TIMEOUT = 60
 
 # What each manual must name besides its program's failure messages, which
 # come from the source: the start-up refusals and the program's own displays.
@@ -118,6 +119,38 @@ def sendaro_from_the_package(context):
     expect(relay_test.report_pattern(b"File not found", 5).fullmatch(b"\r\n".join(rows[:2]) + b"\r\n"),
            f"the report on the screen, got {rows[:3]!r}")
     expect(not any(rows[2:]), f"nothing on the screen below the report: {rows[2:4]!r}")
+
+
+def nightly_event(manual):
+    """The batch file of KALVOREN's manual for a nightly event, as printed there."""
+    lines = manual.decode("latin-1").split("\r\n")
+    first = lines.index("    @ECHO OFF")
+    batch = lines[first:lines.index("", first)]
+    return [line.removeprefix("    ") for line in batch]
+
+
+# Whether C:\BBS holds the caller log, and what EVENT.LOG holds after the
+# manual's batch file has run (None: there is none).
+NIGHTLY_EVENT_CASES = {
+    "clock_set": (True, None),
+    "log_missing": (False, b"The clock was not set.\r\n"),
+}
+
+
+@test_table("release.kalvoren_manuals_nightly_event", NIGHTLY_EVENT_CASES)
+def kalvoren_manuals_nightly_event(context, case):
+    log_there, event_log = case
+    manual = zip_files(packed(context))["KALVOREN.DOC"]
+    box = dosbox.DosBox(dosbox.fresh_folder(context.work_dir, context.name))
+    box.put("KALVOREN.COM", context.program("KALVOREN"))
+    bbs = box.drive_c / "BBS"
+    bbs.mkdir()
+    if log_there:
+        (bbs / "CALLER.LOG").write_bytes(b"00 / (12:34:56)\r\n")
+    result = box.run(nightly_event(manual), RUN_TIMEOUT)
+    expect(not result.timed_out, "DOSBox did not end in time")
+    written = (bbs / "EVENT.LOG").read_bytes() if (bbs / "EVENT.LOG").exists() else None
+    expect_equal(written, event_log, "C:\\BBS\\EVENT.LOG after the batch file")
 
 
 @test("release.kalvoren_from_the_package")
