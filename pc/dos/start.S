@@ -6,6 +6,24 @@
     .globl _start
 _start:
     cld
+    # The program segment prefix says where the memory DOS gave ends. Not
+    # every DOS lowers SP to a block smaller than a segment (DOSBox leaves it
+    # at FFFEh), so the stack moves to the top of the block before anything
+    # is pushed: the CPU check's flags and a refusal's DOS calls would
+    # otherwise land in memory that belongs to whatever lies above. BX keeps
+    # the block's size in paragraphs for the memory check.
+    mov     0x02, %bx
+    mov     %cs, %ax
+    sub     %ax, %bx
+    cmp     $0x1000, %bx
+    jae     .Lwhole_segment
+    mov     %bx, %ax
+    mov     $4, %cl
+    shl     %cl, %ax
+    sub     $2, %ax
+    mov     %ax, %sp
+.Lwhole_segment:
+
     # An 8086 or 80186 keeps flag bits 12-15 set; a 286 in real mode keeps
     # bits 12-14 clear. Only a 386 or later lets both be changed.
     pushf
@@ -30,23 +48,9 @@ _start:
     test    $0x7000, %ax
     jz      .Lold_cpu
 
-    # The program segment prefix says where the memory DOS gave ends. The
-    # image, its data and a 4 KB stack must fit below that end, and the
-    # stack starts there: not every DOS lowers SP to a block smaller than a
-    # segment (DOSBox leaves it at FFFEh).
-    mov     0x02, %ax
-    mov     %cs, %bx
-    sub     %bx, %ax
-    cmp     $__paragraphs_needed, %ax
+    # The image, its data and a 4 KB stack must fit in the block.
+    cmp     $__paragraphs_needed, %bx
     jb      .Lno_memory
-    cmp     $0x1000, %ax
-    jae     .Lwhole_segment
-    shl     $4, %ax
-    sub     $2, %ax
-    cli
-    mov     %ax, %sp
-    sti
-.Lwhole_segment:
 
     # A .COM starts in memory as the previous program left it.
     mov     $__bss_start, %di
