@@ -20,6 +20,8 @@ void set_cursor(uint8_t page, uint8_t row, uint8_t column);
 // Scrolls the active page up one row from the top left to the given corner;
 // the new bottom row is blank in the attribute.
 void scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute);
-// The timer tick count since midnight, 18.2 ticks a second.
+// The timer tick count since midnight, 18.2 ticks a second. It runs from 0
+// to ticks_a_day - 1: at midnight the BIOS sets it back to 0.
 uint32_t ticks();
+constexpr uint32_t ticks_a_day = 0x1800B0;
 }  // namespace bios

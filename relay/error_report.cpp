@@ -26,6 +26,14 @@ void write_hex(uint16_t value)
     write(TextView(digits, 4));
 }
 
+// The ticks since `start`, also when midnight has set the count back to 0
+// since: a plain difference would then be huge and end a wait at once.
+uint32_t ticks_since(uint32_t start)
+{
+    const uint32_t now = bios::ticks();
+    return now >= start ? now - start : now + bios::ticks_a_day - start;
+}
+
 // A person at the console gets the time to read the report before the host
 // takes the screen back; keys typed before the wait, during the pause too,
 // do not count. A host's batch file that redirects either side is not kept
@@ -36,7 +44,7 @@ void wait_for_operator()
     write(line_ending);
     write("Hit any key to return to system");
     const uint32_t start = bios::ticks();
-    while (bios::ticks() - start < pause_ticks) {}
+    while (ticks_since(start) < pause_ticks) {}
     dos::wait_for_fresh_key();
     write(line_ending);
 }

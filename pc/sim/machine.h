@@ -143,7 +143,7 @@ public:
     bool refuse_set_time = false;
     uint8_t seconds_per_read = 0;  // the clock moves on by this much before each read
     std::vector<dos::Time> times_set;  // every time of day DOS accepted
-    uint32_t ticks = 0;                // advances by one each time the program reads it
+    uint32_t ticks = 0;                // advances by one each time the program reads it, back to 0 at midnight
 
     // Break and critical-error handlers.
     bool program_handlers_installed = false;

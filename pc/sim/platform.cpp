@@ -88,7 +88,12 @@ void bios::scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute)
     pc().scroll_up(last_row + 1, last_column + 1, attribute);
 }
 
-uint32_t bios::ticks() { return pc().ticks++; }
+uint32_t bios::ticks()
+{
+    const uint32_t now = pc().ticks;
+    pc().ticks = (now + 1) % bios::ticks_a_day;
+    return now;
+}
 
 // dos.h
 

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -204,10 +205,21 @@ void CpuPc::on_code(uint64_t address)
     }
     after_sti_ = pc_.memory[address & 0xFFFFF] == sti_opcode;
     ++executed_;
-    if (executed_ % instructions_per_tick == 0) {
-        uint8_t* ticks = &pc_.byte_at(bios::data_segment, 0x6C);
-        for (int i = 0; i < 4 && ++ticks[i] == 0; ++i) {}
+    if (executed_ % instructions_per_tick == 0) step_tick_count();
+}
+
+// As the BIOS's timer interrupt does: after the day's last tick the count
+// starts again at 0, and the midnight flag tells DOS that the date moves on.
+void CpuPc::step_tick_count()
+{
+    uint8_t* count = &pc_.byte_at(bios::data_segment, bios_tick_count);
+    uint32_t ticks;
+    std::memcpy(&ticks, count, sizeof ticks);
+    if (++ticks == bios::ticks_a_day) {
+        ticks = 0;
+        pc_.byte_at(bios::data_segment, bios_midnight_flag) = 1;
     }
+    std::memcpy(count, &ticks, sizeof ticks);
 }
 
 void CpuPc::deliver(int line, FarPtr interrupted)

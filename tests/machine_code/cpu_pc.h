@@ -80,6 +80,8 @@ public:
     struct Engine;
 
 private:
+    static constexpr uint16_t bios_tick_count = 0x6C, bios_midnight_flag = 0x70;
+    void step_tick_count();
     void install_stubs();
     void deliver(int line, FarPtr interrupted);
     void vector_to(uint8_t number, FarPtr return_to);

@@ -2,6 +2,8 @@
 // key wait as DOS sees it, and Ctrl-C or Ctrl-Break leaving no handler behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/case_name.h"
 #include "tests/machine_code/programs.h"
 
@@ -40,6 +42,44 @@ TEST_P(KeyWait, TakesOneFreshKeyUnseen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyWait, testing::ValuesIn(key_cases), NamedAfterCase());
+
+constexpr uint16_t tick_count = 0x6C;
+
+uint32_t ticks_now(sim::Machine& pc)
+{
+    uint32_t ticks;
+    std::memcpy(&ticks, &pc.bios_data(tick_count), sizeof ticks);
+    return ticks;
+}
+
+// The ticks from the prompt to the line end after the key, with the count
+// starting at `start`.
+uint32_t pause_from(uint32_t start)
+{
+    sim::Machine& pc = fresh_pc();
+    std::memcpy(&pc.bios_data(tick_count), &start, sizeof start);
+    pc.keys_typed_while_waiting = "k";
+    uint32_t prompted = 0, ended = 0;
+    pc.on_stdout = [&](const std::string& text) {
+        if (text == "Hit any key to return to system") prompted = ticks_now(pc);
+        if (pc.key_wait_happened && !ended) ended = ticks_now(pc);
+    };
+    const Ending ending = run_program("SENDARO", "2,3,MISSING");
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_TRUE(pc.key_wait_happened);
+    return (ended + bios::ticks_a_day - prompted) % bios::ticks_a_day;
+}
+
+// The BIOS sets the tick count back to 0 at midnight: a pause that passes
+// it lasts as long as any other, neither ending at once nor waiting for a
+// count the day never reaches.
+TEST(ReportPause, LastsAsLongAcrossMidnight)
+{
+    const uint32_t usual = pause_from(1000);
+    EXPECT_GT(usual, 0u);
+    for (uint32_t before_midnight = 1; before_midnight <= usual + 40; ++before_midnight)
+        EXPECT_EQ(pause_from(bios::ticks_a_day - before_midnight), usual) << before_midnight << " ticks before";
+}
 
 struct BreakCase {
     const char* name;
