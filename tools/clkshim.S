@@ -1,4 +1,4 @@
-# CLKSHIM's int 21h hook and its start of the child program.
+# CLKSHIM's int 21h hook.
 #
 # DOSBox's int 21h AH=2Dh answers success but leaves its clock alone. The
 # hook keeps a clock of its own instead: an offset in seconds from DOS's clock,
@@ -124,42 +124,6 @@ record_set:
     pop     %bx
     ret
 
-# uint16_t run_child(const char* path, const void* parameter_block)
-# Starts the program (int 21h AH=4Bh AL=0) and returns 0 when it ran, else
-# DOS's error code. DOS before 5 keeps neither the stack nor the segment
-# registers across the call, so they are put back from CS. Called by -m16
-# code with register arguments (-mregparm=3): the path in EAX, the
-# parameter block in EDX.
-    .section .text.run_child, "ax"
-    .globl run_child
-run_child:
-    push    %ebp
-    push    %ebx
-    push    %esi
-    push    %edi
-    mov     %edx, %ebx
-    mov     %eax, %edx
-    mov     %esp, %cs:saved_esp
-    mov     %ss, %cs:saved_ss
-    mov     $0x4B00, %ax
-    int     $0x21
-    cli
-    mov     %cs:saved_ss, %ss
-    mov     %cs:saved_esp, %esp
-    sti
-    mov     %cs, %cx
-    mov     %cx, %ds
-    mov     %cx, %es
-    jc      .Lnot_started
-    xor     %ax, %ax
-.Lnot_started:
-    movzwl  %ax, %eax
-    pop     %edi
-    pop     %esi
-    pop     %ebx
-    pop     %ebp
-    retl
-
     .section .data.clock_shim, "aw"
     .globl previous_int21, clock_offset, clock_sets, clock_set_times, clock_set_capacity
 previous_int21:
@@ -172,7 +136,3 @@ clock_set_times:
     .fill   4 * RECORDED_SETS, 1, 0
 clock_set_capacity:
     .word   RECORDED_SETS
-saved_esp:
-    .long   0
-saved_ss:
-    .word   0

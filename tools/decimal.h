@@ -5,9 +5,9 @@
 
 // A number in decimal, with zeros ahead of it up to `digits` digits.
 template <uint16_t N>
-void append_number(Text<N>& text, uint16_t value, uint16_t digits)
+void append_number(Text<N>& text, uint32_t value, uint16_t digits)
 {
-    char reversed[5];
+    char reversed[10];
     uint16_t count = 0;
     do {
         reversed[count++] = static_cast<char>('0' + value % 10);
