@@ -1,6 +1,7 @@
 // The machine-code tier's CPU and the BIOS and DOS around it.
 #include "tests/machine_code/cpu_pc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -72,12 +73,54 @@ CpuPc::~CpuPc()
 void CpuPc::install_stubs()
 {
     for (int n = 0; n < 256; ++n) {
-        const uint8_t stub[] = {0xFB, 0xCD, service_trap, 0xCF};
+        const uint16_t to_service_code = service_code - (stubs + 4 * n + 4);
+        const uint8_t stub[] = {sti_opcode, 0xE8, static_cast<uint8_t>(to_service_code),  // call service_code
+                                static_cast<uint8_t>(to_service_code >> 8)};
         for (int i = 0; i < 4; ++i) pc_.byte_at(bios_segment, stubs + 4 * n + i) = stub[i];
     }
-    const uint8_t returns[] = {0xCD, critical_error_trap, 0xCF, 0x90, 0xCD, break_trap, 0xCF, 0x90,
-                               0xFB, 0x90, 0xCD, after_program_trap};
-    for (size_t i = 0; i < sizeof returns; ++i) pc_.byte_at(bios_segment, after_critical_error + i) = returns[i];
+    constexpr uint8_t to_epilogue = service_epilogue - after_critical_error - 4, dos_data_low = dos_data_word & 0xFF,
+                      dos_data_high = dos_data_word >> 8;
+    const uint8_t code[] = {
+        0xCD, critical_error_trap, 0xEB, to_epilogue,      // after_critical_error: int F1h; jmp epilogue
+        0xCD, break_trap, 0xEB, to_epilogue - 4,           // after_break: int F2h; jmp epilogue
+        sti_opcode, 0x90, 0xCD, after_program_trap,        // after_program: sti; nop; int F3h
+        0x1E, 0x06,                                        // service_code: push ds; push es
+        0x2E, 0x8E, 0x1E, dos_data_low, dos_data_high,     // mov ds, cs:[dos_data_word]
+        0x2E, 0x8E, 0x06, dos_data_low, dos_data_high,     // mov es, cs:[dos_data_word]
+        0xCD, service_trap,                                // int F0h
+        0x07, 0x1F,                                        // service_epilogue: pop es; pop ds
+        0x83, 0xC4, 0x02,                                  // add sp, 2
+        0xCF,                                              // iret
+        dos_data_segment & 0xFF, dos_data_segment >> 8,    // dos_data_word
+    };
+    static_assert(after_program + 4 == service_code && service_code + 14 == service_epilogue &&
+                  service_epilogue + 6 == dos_data_word);
+    for (size_t i = 0; i < sizeof code; ++i) pc_.byte_at(bios_segment, after_critical_error + i) = code[i];
+}
+
+// DOS's data lies below the program segment prefix.
+static std::pair<size_t, size_t> dos_data_area(const sim::Machine& pc)
+{
+    return {dos_data_segment * 16u, pc.program_segment * 16u};
+}
+
+void CpuPc::fill_dos_data()
+{
+    const auto [begin, end] = dos_data_area(pc_);
+    std::fill(pc_.memory.begin() + begin, pc_.memory.begin() + end, dos_data);
+}
+
+// A write there (through a DS or ES that DOS left, say) would corrupt DOS.
+void CpuPc::check_dos_data()
+{
+    const auto [begin, end] = dos_data_area(pc_);
+    const auto changed = std::find_if(pc_.memory.begin() + begin, pc_.memory.begin() + end,
+                                      [this](uint8_t byte) { return byte != dos_data; });
+    if (changed == pc_.memory.begin() + end) return;
+    char where[56];
+    const size_t offset = changed - pc_.memory.begin() - begin;
+    std::snprintf(where, sizeof where, "the program wrote into DOS's data at %04X:%04zX", dos_data_segment, offset);
+    stop_with(where);
 }
 
 void CpuPc::load(const std::string& com_path)
@@ -139,6 +182,7 @@ Ending CpuPc::run(uint64_t instruction_limit)
 {
     limit_ = executed_ + instruction_limit;
     stopped_ = false;
+    fill_dos_data();
     while (!stopped_) {
         // A stop in the code hook leaves the emulator's EIP holding the
         // linear address; everywhere else it holds the offset.
@@ -156,6 +200,7 @@ Ending CpuPc::run(uint64_t instruction_limit)
             stop_with(uc_strerror(error) + std::string(where));
         }
     }
+    check_dos_data();
     for (int n = 0; n < 256; ++n) pc_.vectors[n] = vector(n);
     return ending_;
 }
@@ -250,7 +295,8 @@ void CpuPc::on_interrupt(uint32_t number)
 {
     guarded([&] {
         const FarPtr at = engine_->here();
-        if (number == service_trap && at.segment == bios_segment) return service((at.offset - stubs - 3) / 4);
+        if (number == service_trap && at.segment == bios_segment)
+            return service((engine_->stack_word(frame_stub_return) - stubs) / 4 - 1);
         if (number == critical_error_trap && at.segment == bios_segment) return finish_critical_error();
         if (number == break_trap && at.segment == bios_segment) return finish_break();
         if (number == after_program_trap && at.segment == bios_segment) {

@@ -70,6 +70,11 @@ public:
     std::function<void(uint64_t count, FarPtr at)> before_instruction;
     // Instructions run between two steps of the BIOS tick count.
     uint64_t instructions_per_tick = 2000;
+    // Every byte of DOS's data segment, where DS and ES point while DOS and
+    // the BIOS run and when DOS calls the program's critical-error or break
+    // handler. A run fills it at its start and fails should the program have
+    // written there.
+    uint8_t dos_data = 0;
 
     // Trap handlers, by their state. Public for the hooks' sake.
     void on_code(uint64_t address);
@@ -83,6 +88,8 @@ private:
     static constexpr uint16_t bios_tick_count = 0x6C, bios_midnight_flag = 0x70;
     void step_tick_count();
     void install_stubs();
+    void fill_dos_data();
+    void check_dos_data();
     void deliver(int line, FarPtr interrupted);
     void vector_to(uint8_t number, FarPtr return_to);
     void service(uint8_t number);

@@ -11,11 +11,24 @@ namespace machine_code {
 
 constexpr uint16_t bios_segment = 0xF000;
 // Every vector of a fresh simulated PC leads to a stub of four bytes here:
-// sti, int F0h (the service trap), iret.
+// sti, then a near call of the service code, which runs as the BIOS and DOS
+// do, on segments of their own: it saves the caller's DS and ES, loads DOS's
+// data segment into both, answers in int F0h (the service trap), puts the
+// caller's back, drops the call's return and returns with iret. Interrupts
+// are on all the while, so a hardware interrupt can arrive with DS and ES
+// foreign to its handler.
 constexpr uint16_t stubs = 0xE000;
+constexpr uint16_t service_code = 0xD00C, service_epilogue = 0xD01A, dos_data_word = 0xD020;
 constexpr uint8_t service_trap = 0xF0;
+// What the service code has on the stack when its trap is answered: the
+// caller's ES and DS, the return into the vector's stub, then the frame of
+// the caller's interrupt (IP, CS, flags).
+constexpr uint16_t frame_es = 0, frame_ds = 2, frame_stub_return = 4, frame_flags = 10;
+// DOS's data: from this segment up to the program segment prefix. The
+// program has no business there.
+constexpr uint16_t dos_data_segment = 0x0800;
 // Where DOS goes on once the program's critical-error or break handler
-// returns: int F1h or F2h, then iret to the program.
+// returns: int F1h or F2h, then the service code's way back to the program.
 constexpr uint16_t after_critical_error = 0xD000, after_break = 0xD004;
 constexpr uint8_t critical_error_trap = 0xF1, break_trap = 0xF2;
 // Where the machine goes once DOS has ended the program: interrupts on, a
@@ -34,7 +47,7 @@ constexpr uint8_t sti_opcode = 0xFB;
 constexpr uint16_t psp_memory_top = 0x02, psp_saved_vectors = 0x0A;  // 22h, 23h, 24h in turn
 
 // The critical-error handler's answers, and what DOS 3.10+ says it allows.
-constexpr uint8_t answer_ignore = 0, answer_retry = 1, answer_fail = 3;
+constexpr uint8_t answer_ignore = 0, answer_retry = 1, answer_end = 2, answer_fail = 3;
 constexpr uint8_t allows_fail = 0x08, allows_retry = 0x10, allows_ignore = 0x20;
 
 inline constexpr int registers[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_SI,
@@ -60,6 +73,18 @@ struct CpuPc::Engine {
     uint8_t ah() const { return get(UC_X86_REG_AX) >> 8; }
     uint8_t al() const { return get(UC_X86_REG_AX) & 0xFF; }
     FarPtr here() const { return {get(UC_X86_REG_IP), get(UC_X86_REG_CS)}; }
+    // The word at SS:SP+offset.
+    uint16_t stack_word(uint16_t offset) const
+    {
+        uint16_t value = 0;
+        uc_mem_read(uc, stack_address(offset), &value, sizeof value);
+        return value;
+    }
+    void set_stack_word(uint16_t offset, uint16_t value) { uc_mem_write(uc, stack_address(offset), &value, sizeof value); }
+    uint32_t stack_address(uint16_t offset) const
+    {
+        return (get(UC_X86_REG_SS) * 16u + static_cast<uint16_t>(get(UC_X86_REG_SP) + offset)) & 0xFFFFF;
+    }
     void jump(FarPtr to)
     {
         set(UC_X86_REG_CS, to.segment);
@@ -74,7 +99,6 @@ struct CpuPc::SuspendedCall {
     uint16_t saved[std::size(registers)];
     dos::Result result{};
     bool is_open = false;
-    bool allows_only_ending = false;
     uint8_t allowed = 0;  // the answers DOS offered
 };
 

@@ -25,10 +25,10 @@ std::string text_until(sim::Machine& pc, uint16_t segment, uint16_t offset, char
 
 // The caller's flags lie on the stack under its return address, as the
 // interrupt left them; DOS answers in their carry flag.
-static void set_caller_carry(sim::Machine& pc, const CpuPc::Engine& cpu, bool carry)
+static void set_caller_carry(CpuPc::Engine& cpu, bool carry)
 {
-    uint8_t& low_flags = pc.byte_at(cpu.get(UC_X86_REG_SS), cpu.get(UC_X86_REG_SP) + 4);
-    low_flags = carry ? (low_flags | carry_flag) : (low_flags & ~carry_flag);
+    const uint16_t flags = cpu.stack_word(frame_flags);
+    cpu.set_stack_word(frame_flags, carry ? (flags | carry_flag) : (flags & ~carry_flag));
 }
 
 void CpuPc::video_service()
@@ -55,7 +55,7 @@ void CpuPc::dos_service()
         return vector_to(0x23, {after_break, bios_segment});
     }
     const uint16_t ax = cpu.get(UC_X86_REG_AX), bx = cpu.get(UC_X86_REG_BX), cx = cpu.get(UC_X86_REG_CX),
-                   dx = cpu.get(UC_X86_REG_DX), ds = cpu.get(UC_X86_REG_DS);
+                   dx = cpu.get(UC_X86_REG_DX), ds = cpu.stack_word(frame_ds);
     char* buffer = reinterpret_cast<char*>(&pc_.byte_at(ds, dx));
     switch (cpu.ah()) {
     case 0x07: return take_key();
@@ -77,7 +77,7 @@ void CpuPc::dos_service()
     case 0x35: {
         const FarPtr handler = vector(cpu.al());
         cpu.set(UC_X86_REG_BX, handler.offset);
-        cpu.set(UC_X86_REG_ES, handler.segment);
+        cpu.set_stack_word(frame_es, handler.segment);
         return;
     }
     case 0x2C: {
@@ -106,13 +106,13 @@ void CpuPc::dos_service()
     case 0x3D: return file_call(pc_.open(text_until(pc_, ds, dx, 0).c_str()), true);
     case 0x3E:
         pc_.close(bx);
-        return set_caller_carry(pc_, cpu, false);
+        return set_caller_carry(cpu, false);
     case 0x3F: return file_call(pc_.read(bx, buffer, cx), false);
     case 0x40:
         if (bx != 1) return stop_with("a write to a handle other than standard output");
         pc_.write_stdout(buffer, cx);
         cpu.set(UC_X86_REG_AX, cx);
-        return set_caller_carry(pc_, cpu, false);
+        return set_caller_carry(cpu, false);
     case 0x44: return device_information(bx);
     case 0x4C: return end(ax & 0xFF);
     default: stop_with("unexpected DOS call AH=" + std::to_string(cpu.ah()));
@@ -134,13 +134,13 @@ void CpuPc::device_information(uint16_t handle)
     if (handle == 1 && !pc_.stdout_redirected) information = device_information_console_out;
     engine_->set(UC_X86_REG_DX, information);
     engine_->set(UC_X86_REG_AX, information);
-    set_caller_carry(pc_, *engine_, false);
+    set_caller_carry(*engine_, false);
 }
 
 void CpuPc::answer_call(const dos::Result& result)
 {
     engine_->set(UC_X86_REG_AX, result.failed() ? result.error : result.value);
-    set_caller_carry(pc_, *engine_, result.failed());
+    set_caller_carry(*engine_, result.failed());
 }
 
 // The answers DOS 3.10+ offers for a disk fault; older ones say nothing.
@@ -154,6 +154,9 @@ static uint8_t answers_allowed(const sim::Machine& pc, const sim::CriticalError&
 // A disk fault goes to the program's critical-error handler before DOS
 // answers the call: AH says which answers DOS 3.10+ allows, the low byte of
 // DI holds the fault (its high byte means nothing, so it is not zero here).
+// DS and ES are DOS's own, as the service code left them; DOS puts the
+// caller's back once it has the answer. The fault lasts as the simulated
+// PC's file says: a retry does the call again, which may meet it again.
 void CpuPc::file_call(const dos::Result& result, bool is_open)
 {
     if (!pc_.critical_error) return answer_call(result);
@@ -162,7 +165,6 @@ void CpuPc::file_call(const dos::Result& result, bool is_open)
     suspend();
     suspended_->result = result;
     suspended_->is_open = is_open;
-    suspended_->allows_only_ending = error.allows_only_ending;
     suspended_->allowed = answers_allowed(pc_, error);
     engine_->set(UC_X86_REG_AX, suspended_->allowed << 8 | drive_c);
     engine_->set(UC_X86_REG_DI, 0xA500 | error.fault);
@@ -180,24 +182,35 @@ void CpuPc::resume()
     for (size_t i = 0; i < std::size(registers); ++i) engine_->set(registers[i], suspended_->saved[i]);
 }
 
-// What DOS makes of the handler's answer: an answer it does not allow, or
-// any answer to a fault that allows only ending, ends the program.
+// What DOS does on the handler's answer. From 3.10 on, an answer it does
+// not allow becomes the next harsher one: an ignore or a retry a fail, a
+// fail the end of the program. An older DOS retries on 1, ends the program
+// on 2 and goes on as for an ignore on anything else (DOS 2's kernel looks
+// at nothing more), so there a fail is an ignore.
+static uint8_t action_on(uint8_t answer, uint8_t allowed, bool modern)
+{
+    if (!modern) return answer == answer_retry || answer == answer_end ? answer : answer_ignore;
+    if (answer == answer_ignore && !(allowed & allows_ignore)) answer = answer_fail;
+    if (answer == answer_retry && !(allowed & allows_retry)) answer = answer_fail;
+    if (answer == answer_fail && !(allowed & allows_fail)) answer = answer_end;
+    return answer;
+}
+
 void CpuPc::finish_critical_error()
 {
     const uint8_t answer = engine_->al();
     resume();
     const SuspendedCall call = *suspended_;
     suspended_.reset();
-    const bool modern = pc_.dos_version.at_least(3, 10);
-    if (call.allows_only_ending && modern) return end_on_critical_error();
-    if (answer == answer_retry) return dos_service();
-    if (answer == answer_fail && (call.allowed & allows_fail)) return answer_call(call.result);
-    if (answer == answer_ignore && (!modern || (call.allowed & allows_ignore))) {
+    switch (action_on(answer, call.allowed, pc_.dos_version.at_least(3, 10))) {
+    case answer_retry: return dos_service();
+    case answer_fail: return answer_call(call.result);
+    case answer_ignore:
         // The call goes on as if nothing had happened: an open finds no
         // file, a read reads nothing.
         return answer_call(call.is_open ? dos::Result{0, dos::error::file_not_found} : dos::Result{0, dos::error::none});
+    default: return end_on_critical_error();
     }
-    end_on_critical_error();
 }
 
 void CpuPc::end_on_critical_error()
