@@ -189,19 +189,23 @@ TEST(SharedLine, AForeignInterruptWithNoPreviousHandlerIsAcknowledged)
 }
 
 // DOS ends the program on a disk fault that it allows no other answer to:
-// the critical-error handler gives the port back before DOS takes over.
+// the critical-error handler gives the port back before DOS takes over,
+// reaching what it gives back through CS whatever DOS left in DS and ES.
 TEST(CriticalError, DosEndingTheProgramLeavesThePortAsFound)
 {
-    HostLine host;
-    sim::File& news = host.pc.files["NEWS.TXT"];
-    news.bytes = std::string(20000, 'x');
-    news.read_fault_at = 10000;
-    news.read_fault = dos::disk_fault::drive_not_ready;
-    news.fault_allows_only_ending = true;
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
-    EXPECT_TRUE(ending.by_critical_error);
-    host.expect_given_back(ending, "");
-    EXPECT_EQ(host.pc.open_handles(), 0);
+    for (uint8_t dos_data : {0x00, 0xFF}) {
+        const std::string context = "DOS's data " + std::to_string(dos_data);
+        HostLine host;
+        sim::File& news = host.pc.files["NEWS.TXT"];
+        news.bytes = std::string(20000, 'x');
+        news.read_fault_at = 10000;
+        news.read_fault = dos::disk_fault::drive_not_ready;
+        news.fault_allows_only_ending = true;
+        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { cpu.dos_data = dos_data; });
+        EXPECT_TRUE(ending.by_critical_error) << context;
+        host.expect_given_back(ending, context);
+        EXPECT_EQ(host.pc.open_handles(), 0) << context;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "tests/case_name.h"
 #include "tests/machine_code/programs.h"
+#include "tests/relay/fault_cases.h"
+#include "tests/relay/report.h"
 
 namespace {
 
@@ -138,29 +140,78 @@ const AnswerCase answer_cases[] = {
     {"DOS 5.00 withholding fail", {5, 0}, false, true},
 };
 
-class CriticalErrorAnswer : public testing::TestWithParam<AnswerCase> {};
+// Where the fault strikes: the open, or the first read of the file. Both
+// last, so that DOS meets them again on a retry.
+struct FaultSite {
+    const char* name;
+    void (*arrange)(sim::File& news, uint16_t fault);
+    int step;  // of the report
+};
 
-// The critical-error handler gives each DOS an answer it takes, so that
-// DOS never ends the program itself: the open fails, and the report names
-// the fault the handler recorded.
-TEST_P(CriticalErrorAnswer, IsOneThisDosAllows)
+const FaultSite fault_sites[] = {
+    {"the open", [](sim::File& news, uint16_t fault) { news.open_disk_fault = fault; }, 5},
+    {"a read", [](sim::File& news, uint16_t fault) {
+         news.bytes = "LINE\r\n";
+         news.read_fault_at = 0;
+         news.read_fault = fault;
+     }, 6},
+};
+
+// What DOS keeps in its data segment, where DS and ES point when it calls
+// the critical-error handler: all zeros, and all ones.
+constexpr uint8_t dos_data_kinds[] = {0x00, 0xFF};
+
+Ending relay_with_fault(const FaultSite& site, uint16_t fault, const AnswerCase& c, uint8_t dos_data)
 {
-    const AnswerCase& c = GetParam();
     sim::Machine& pc = fresh_pc();
     pc.dos_version = c.dos;
     sim::File& news = pc.files["NEWS.TXT"];
-    news.open_disk_fault = dos::disk_fault::drive_not_ready;
+    site.arrange(news, fault);
     news.fault_allows_fail = c.allows_fail;
     news.fault_allows_ignore = c.allows_ignore;
     pc.stdout_redirected = true;
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
-    EXPECT_EQ(ending.fault, "");
-    EXPECT_FALSE(ending.by_critical_error);
-    EXPECT_EQ(ending.status, 0);
-    EXPECT_EQ(pc.stdout_text.rfind("\r\nDisk not ready in line 5 of module SENDAR3A at address ", 0), 0u)
-        << pc.stdout_text;
+    // A handler that answers "retry" to a lasting fault never ends: this is plenty.
+    return run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { cpu.dos_data = dos_data; }, 2'000'000);
+}
+
+class CriticalErrorAnswer : public testing::TestWithParam<AnswerCase> {};
+
+// The critical-error handler gives each DOS an answer it takes, so that
+// DOS never ends the program itself: the call fails (or goes on as if it
+// had succeeded), and the report names the fault the handler recorded,
+// through CS, whatever DS holds.
+TEST_P(CriticalErrorAnswer, IsOneThisDosAllows)
+{
+    const AnswerCase& c = GetParam();
+    for (const FaultSite& site : fault_sites) {
+        for (uint8_t dos_data : dos_data_kinds) {
+            SCOPED_TRACE(std::string("a fault at ") + site.name + ", DOS's data " + std::to_string(dos_data));
+            const Ending ending = relay_with_fault(site, dos::disk_fault::drive_not_ready, c, dos_data);
+            EXPECT_EQ(ending.fault, "");
+            EXPECT_FALSE(ending.by_critical_error);
+            EXPECT_EQ(ending.status, 0);
+            relay_test::expect_report(sim::pc().stdout_text, "Disk not ready", site.step);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CriticalErrorAnswer, testing::ValuesIn(answer_cases), NamedAfterCase());
+
+class CriticalErrorFault : public testing::TestWithParam<relay_test::CodeCase> {};
+
+// Every fault DOS can put to the handler is reported by its own words, on
+// a DOS that offers the answers and on one that does not.
+TEST_P(CriticalErrorFault, IsReportedByName)
+{
+    const relay_test::CodeCase& c = GetParam();
+    for (const AnswerCase& dos : {answer_cases[0], answer_cases[2]}) {
+        SCOPED_TRACE(dos.name);
+        const Ending ending = relay_with_fault(fault_sites[1], c.code, dos, 0xFF);
+        EXPECT_EQ(ending.fault, "");
+        relay_test::expect_report(sim::pc().stdout_text, c.message, fault_sites[1].step);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CriticalErrorFault, testing::ValuesIn(relay_test::disk_faults));
 
 }  // namespace
