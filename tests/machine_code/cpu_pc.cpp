@@ -141,9 +141,7 @@ void CpuPc::load(const std::string& com_path)
     // memory DOS gave (a whole segment), the vectors DOS puts back at the end.
     pc_.byte_at(segment, 0) = 0xCD;
     pc_.byte_at(segment, 1) = 0x20;
-    const uint16_t top = segment + 0x1000;
-    pc_.byte_at(segment, psp_memory_top) = top & 0xFF;
-    pc_.byte_at(segment, psp_memory_top + 1) = top >> 8;
+    give_block(whole_segment);
     for (int i = 0; i < 12; ++i) pc_.byte_at(segment, psp_saved_vectors + i) = pc_.byte_at(0, 4 * 0x22 + i);
     pc_.place_command_tail();
     for (size_t i = 0; i < image.size(); ++i) pc_.byte_at(segment, 0x100 + i) = static_cast<uint8_t>(image[i]);
@@ -168,6 +166,29 @@ void CpuPc::load(const std::string& com_path)
 void CpuPc::place(uint16_t segment, const std::vector<uint8_t>& code)
 {
     for (size_t i = 0; i < code.size(); ++i) pc_.byte_at(segment, i) = code[i];
+}
+
+void CpuPc::give_block(uint16_t paragraphs)
+{
+    const uint16_t segment = pc_.program_segment;
+    const uint16_t top = segment + paragraphs;
+    pc_.byte_at(segment, psp_memory_top) = top & 0xFF;
+    pc_.byte_at(segment, psp_memory_top + 1) = top >> 8;
+    block_end_ = paragraphs * 16u;
+    for (uint32_t at = block_end_; at < 0x10000; ++at) pc_.byte_at(segment, at) = above_block;
+}
+
+// Memory above the block belongs to whatever DOS gave it to.
+void CpuPc::check_above_block()
+{
+    const auto segment_start = pc_.memory.begin() + pc_.program_segment * 16u;
+    const auto written = std::find_if(segment_start + block_end_, segment_start + 0x10000,
+                                      [](uint8_t byte) { return byte != above_block; });
+    if (written == segment_start + 0x10000) return;
+    char where[56];
+    std::snprintf(where, sizeof where, "the program wrote above its block at %04X:%04zX", pc_.program_segment,
+                  static_cast<size_t>(written - segment_start));
+    stop_with(where);
 }
 
 FarPtr CpuPc::vector(uint8_t number) const { return {word_at(0, 4 * number), word_at(0, 4 * number + 2)}; }
@@ -201,6 +222,7 @@ Ending CpuPc::run(uint64_t instruction_limit)
         }
     }
     check_dos_data();
+    check_above_block();
     for (int n = 0; n < 256; ++n) pc_.vectors[n] = vector(n);
     return ending_;
 }

@@ -55,6 +55,11 @@ public:
     void load(const std::string& com_path);
     // Places code (a host's driver, say) in memory at segment:0.
     void place(uint16_t segment, const std::vector<uint8_t>& code);
+    // After load: a memory block of that many paragraphs, fewer than a
+    // segment's, in place of the whole segment. SP stays at FFFEh, as DOSBox
+    // leaves it, and the rest of the segment above the block holds a pattern:
+    // a run fails should the program have written there.
+    void give_block(uint16_t paragraphs);
     // Runs until the program ends or instruction_limit instructions have run
     // (then the ending says it hung). Afterwards the simulated PC's vector
     // table is the one in memory, with DOS's 22h to 24h put back.
@@ -90,6 +95,7 @@ private:
     void install_stubs();
     void fill_dos_data();
     void check_dos_data();
+    void check_above_block();
     void deliver(int line, FarPtr interrupted);
     void vector_to(uint8_t number, FarPtr return_to);
     void service(uint8_t number);
@@ -110,7 +116,10 @@ private:
     void guarded(Body body);
     void restore_dos_vectors();
 
+    static constexpr uint16_t whole_segment = 0x1000;  // paragraphs
+    static constexpr uint8_t above_block = 0x5A;
     sim::Machine& pc_;
+    uint32_t block_end_ = 0x10000;  // in the program segment
     std::unique_ptr<Engine> engine_;
     uint64_t executed_ = 0;
     uint64_t limit_ = 0;

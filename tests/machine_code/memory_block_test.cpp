@@ -1,0 +1,125 @@
+// The programs as built in a memory block smaller than a segment, SP left at
+// FFFEh as DOSBox leaves it: one paragraph short of what each needs refuses
+// with "Not enough memory" and does nothing else, just enough and one more
+// run as in a whole segment, and nothing is ever written above the block.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "tests/case_name.h"
+#include "tests/machine_code/programs.h"
+
+namespace {
+
+using namespace machine_code;
+
+constexpr char refusal[] = "Not enough memory\r\n";
+
+// __paragraphs_needed, which the link puts in the symbol listing: the image,
+// its data and a 4 KB stack.
+uint16_t paragraphs_needed(const std::string& program)
+{
+    std::ifstream listing(symbols_path(program));
+    const std::string symbol = " A __paragraphs_needed";
+    for (std::string line; std::getline(listing, line);) {
+        if (line.size() > symbol.size() && line.compare(line.size() - symbol.size(), symbol.size(), symbol) == 0)
+            return static_cast<uint16_t>(std::stoul(line, nullptr, 16));
+    }
+    throw std::runtime_error("no __paragraphs_needed in " + symbols_path(program));
+}
+
+// Runs the program in a block of the given paragraphs; a write above the
+// block is the ending's fault.
+Ending run_in_block(const std::string& program, const std::string& tail, uint16_t paragraphs)
+{
+    return run_program(program, tail, [paragraphs](CpuPc& cpu) { cpu.give_block(paragraphs); });
+}
+
+struct Program {
+    std::string name;
+    std::string tail;
+    std::function<void(sim::Machine&)> prepare;
+    std::function<void(const sim::Machine&)> expect_run;  // what a whole run does
+};
+
+const Program programs[] = {
+    {"SENDARO", "2,3,NEWS.TXT",
+     [](sim::Machine& pc) {
+         pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\n";
+         pc.stdout_redirected = true;
+     },
+     [](const sim::Machine& pc) {
+         EXPECT_EQ(const_cast<sim::Machine&>(pc).com(2).transmitted(), "\r\nFIRST\r\nSECOND\r\n");
+         EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\n");
+     }},
+    {"KALVOREN", "CALLER.LOG +01:00",
+     [](sim::Machine& pc) {
+         pc.files["CALLER.LOG"].bytes = "00 / (12:34:56)\r\n";
+         pc.stdout_redirected = true;
+     },
+     [](const sim::Machine& pc) {
+         ASSERT_EQ(pc.times_set.size(), 1u);
+         EXPECT_EQ(pc.times_set[0].hours, 13);
+         EXPECT_EQ(pc.screen_row(0).substr(0, 13), "Kalvoren v1.0");
+     }},
+};
+
+struct BlockCase {
+    const char* name;
+    const Program* program;
+    int more;  // paragraphs beyond what the program needs; -1 is one short
+};
+
+const BlockCase block_cases[] = {
+    {"SENDARO one paragraph short", &programs[0], -1},
+    {"SENDARO just enough", &programs[0], 0},
+    {"SENDARO one paragraph more", &programs[0], 1},
+    {"KALVOREN one paragraph short", &programs[1], -1},
+    {"KALVOREN just enough", &programs[1], 0},
+    {"KALVOREN one paragraph more", &programs[1], 1},
+};
+
+class InABlock : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(InABlock, RunsOrRefusesAndWritesNothingAboveIt)
+{
+    const BlockCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    c.program->prepare(pc);
+    const uint16_t paragraphs = static_cast<uint16_t>(paragraphs_needed(c.program->name) + c.more);
+    const Ending ending = run_in_block(c.program->name, c.program->tail, paragraphs);
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(ending.status, 0);
+    if (c.more < 0) {
+        EXPECT_EQ(pc.stdout_text, refusal);
+        EXPECT_EQ(pc.com(2).transmitted(), "");
+        EXPECT_TRUE(pc.opened_names.empty());
+        EXPECT_TRUE(pc.times_set.empty());
+        EXPECT_EQ(pc.screen_row(0), std::string(80, ' '));
+    } else {
+        c.program->expect_run(pc);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InABlock, testing::ValuesIn(block_cases), NamedAfterCase());
+
+// The longest line SENDARO holds (32,767 characters with its CR LF), in the
+// smallest block it takes: the line's buffer, the file's and the stack meet
+// their limits together. Printable characters that never repeat in step, so
+// that a part lost, doubled or moved shows.
+TEST(InTheSmallestBlock, SendaroRelaysTheLongestLineItHolds)
+{
+    sim::Machine& pc = fresh_pc();
+    std::string line;
+    for (int i = 0; line.size() < 32765; ++i) line += static_cast<char>(' ' + (i * 37 + i / 95) % 95);
+    const std::string file = "FIRST\r\n" + line + "\r\nLAST\r\n";
+    pc.files["NEWS.TXT"].bytes = file;
+    pc.stdout_redirected = true;
+    const Ending ending = run_in_block("SENDARO", "2,3,NEWS.TXT", paragraphs_needed("SENDARO"));
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(pc.com(2).transmitted(), "\r\n" + file);
+    EXPECT_EQ(pc.stdout_text, file);
+}
+
+}  // namespace
