@@ -1,6 +1,7 @@
 // KALVOREN run from start-up on a freshly reset simulated PC.
 #include "tests/case_name.h"
 #include "clock_run.h"
+#include "tests/clock/block_end_cases.h"
 
 namespace {
 
@@ -151,6 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(14, 'x') + ")" + std::string(4079, 'x') + "\r\n" + "00 / (01:02:03", 0, nullptr},
         LogCase{"a long line is not cut in two", long_filler + "(" + long_filler + ")00 / (05:06:07)\r\n", 0, nullptr}),
     [](const ::testing::TestParamInfo<LogCase>& info) { return case_name(info.param.what); });
+
+class BlockEnd : public ClockRun, public ::testing::WithParamInterface<BlockEndCase> {};
+
+// The scan carries what it knows of a line from one read to the next: how
+// much of the mark it has seen, and what lies between the parentheses.
+TEST_P(BlockEnd, JudgesTheLineAsIfItWereReadWhole)
+{
+    const BlockEndCase& c = GetParam();
+    for (bool filler_ends_its_line : {true, false})
+        for (size_t into_line = 0; into_line <= c.line.size(); ++into_line) {
+            SCOPED_TRACE(testing::Message() << "block ends " << into_line << " characters into the line"
+                                            << (filler_ends_its_line ? "" : ", which starts in the filler"));
+            pc.reset();
+            log(log_ending_a_block_in(c.line, into_line, filler_ends_its_line));
+            pc.time.seconds = block_end_clock_seconds;
+            run("CALLER.LOG");
+            EXPECT_EQ(times_set(), std::vector<std::string>{c.time_set});
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlockEnd, ::testing::ValuesIn(block_end_cases()), NamedAfterCase());
 
 struct DifferenceCase {
     const char* tail;

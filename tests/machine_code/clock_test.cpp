@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/case_name.h"
+#include "tests/clock/block_end_cases.h"
 #include "tests/clock/clock_run.h"
 #include "tests/machine_code/programs.h"
 
@@ -61,5 +62,25 @@ TEST_P(ClockRun, ShowsAndSetsAsTheRulesSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClockRun, testing::ValuesIn(clock_cases), NamedAfterCase());
+
+class BlockEnd : public testing::TestWithParam<clock_test::BlockEndCase> {};
+
+// The real image reads the log 4 KB at a time too: a block ends at each
+// offset of the line, here after a filler line of its own.
+TEST_P(BlockEnd, JudgesTheLineAsIfItWereReadWhole)
+{
+    const clock_test::BlockEndCase& c = GetParam();
+    for (size_t into_line = 0; into_line <= c.line.size(); ++into_line) {
+        SCOPED_TRACE(testing::Message() << "block ends " << into_line << " characters into the line");
+        sim::Machine& pc = fresh_pc();
+        pc.files["CALLER.LOG"].bytes = clock_test::log_ending_a_block_in(c.line, into_line, true);
+        pc.time.seconds = clock_test::block_end_clock_seconds;
+        EXPECT_EQ(run_program("KALVOREN", "CALLER.LOG").fault, "");
+        ASSERT_EQ(pc.times_set.size(), 1u);
+        EXPECT_EQ(clock_test::time_text(pc.times_set[0]), c.time_set);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlockEnd, testing::ValuesIn(clock_test::block_end_cases()), NamedAfterCase());
 
 }  // namespace

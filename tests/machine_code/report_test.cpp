@@ -66,7 +66,9 @@ uint32_t pause_from(uint32_t start)
         if (text == "Hit any key to return to system") prompted = ticks_now(pc);
         if (pc.key_wait_happened && !ended) ended = ticks_now(pc);
     };
-    const Ending ending = run_program("SENDARO", "2,3,MISSING");
+    // The pause takes some twenty thousand instructions: a run fifty times
+    // as long hangs.
+    const Ending ending = run_program("SENDARO", "2,3,MISSING", {}, 1'000'000);
     EXPECT_EQ(ending.fault, "");
     EXPECT_TRUE(pc.key_wait_happened);
     return (ended + bios::ticks_a_day - prompted) % bios::ticks_a_day;
@@ -79,7 +81,7 @@ TEST(ReportPause, LastsAsLongAcrossMidnight)
 {
     const uint32_t usual = pause_from(1000);
     EXPECT_GT(usual, 0u);
-    for (uint32_t before_midnight = 1; before_midnight <= usual + 40; ++before_midnight)
+    for (uint32_t before_midnight = 1; before_midnight <= usual + 40 && !HasFailure(); ++before_midnight)
         EXPECT_EQ(pause_from(bios::ticks_a_day - before_midnight), usual) << before_midnight << " ticks before";
 }
 

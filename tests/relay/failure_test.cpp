@@ -221,7 +221,7 @@ TEST(ErrorReport, PauseLastsAsLongAcrossMidnight)
 {
     const uint32_t usual = pause_from(1000);
     EXPECT_GT(usual, 0u);
-    for (uint32_t before_midnight = 1; before_midnight <= usual + 1; ++before_midnight)
+    for (uint32_t before_midnight = 1; before_midnight <= usual + 1 && !HasFailure(); ++before_midnight)
         EXPECT_EQ(pause_from(bios::ticks_a_day - before_midnight), usual) << before_midnight << " ticks before";
 }
 
