@@ -68,16 +68,24 @@ const Program programs[] = {
 struct BlockCase {
     const char* name;
     const Program* program;
-    int more;  // paragraphs beyond what the program needs; -1 is one short
+    uint16_t (*paragraphs)(uint16_t needed);
+    bool refused;
 };
 
+uint16_t one_short(uint16_t needed) { return needed - 1; }
+uint16_t just_enough(uint16_t needed) { return needed; }
+uint16_t one_more(uint16_t needed) { return needed + 1; }
+uint16_t one_short_of_a_segment(uint16_t) { return 0xFFF; }
+
 const BlockCase block_cases[] = {
-    {"SENDARO one paragraph short", &programs[0], -1},
-    {"SENDARO just enough", &programs[0], 0},
-    {"SENDARO one paragraph more", &programs[0], 1},
-    {"KALVOREN one paragraph short", &programs[1], -1},
-    {"KALVOREN just enough", &programs[1], 0},
-    {"KALVOREN one paragraph more", &programs[1], 1},
+    {"SENDARO one paragraph short", &programs[0], one_short, true},
+    {"SENDARO just enough", &programs[0], just_enough, false},
+    {"SENDARO one paragraph more", &programs[0], one_more, false},
+    {"SENDARO one paragraph short of a segment", &programs[0], one_short_of_a_segment, false},
+    {"KALVOREN one paragraph short", &programs[1], one_short, true},
+    {"KALVOREN just enough", &programs[1], just_enough, false},
+    {"KALVOREN one paragraph more", &programs[1], one_more, false},
+    {"KALVOREN one paragraph short of a segment", &programs[1], one_short_of_a_segment, false},
 };
 
 class InABlock : public testing::TestWithParam<BlockCase> {};
@@ -87,11 +95,11 @@ TEST_P(InABlock, RunsOrRefusesAndWritesNothingAboveIt)
     const BlockCase& c = GetParam();
     sim::Machine& pc = fresh_pc();
     c.program->prepare(pc);
-    const uint16_t paragraphs = static_cast<uint16_t>(paragraphs_needed(c.program->name) + c.more);
+    const uint16_t paragraphs = c.paragraphs(paragraphs_needed(c.program->name));
     const Ending ending = run_in_block(c.program->name, c.program->tail, paragraphs);
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(ending.status, 0);
-    if (c.more < 0) {
+    if (c.refused) {
         EXPECT_EQ(pc.stdout_text, refusal);
         EXPECT_EQ(pc.com(2).transmitted(), "");
         EXPECT_TRUE(pc.opened_names.empty());
