@@ -154,13 +154,16 @@ uint32_t offset_from(uint16_t base, uint16_t segment, uint16_t offset)
     return (static_cast<uint32_t>(segment - base) << 4) + offset;
 }
 
+// The paragraphs of the fence's chunk that starts so many paragraphs in.
+uint16_t chunk_paragraphs(const Fence& fence, uint16_t done)
+{
+    return fence.paragraphs - done < chunk ? fence.paragraphs - done : chunk;
+}
+
 void fill(const Fence& fence)
 {
-    const uint16_t words = chunk * 8;
-    for (uint16_t done = 0; done < fence.paragraphs; done += chunk) {
-        const uint16_t paragraphs = fence.paragraphs - done < chunk ? fence.paragraphs - done : chunk;
-        far_fill16(fence.segment + done, 0, pattern * 0x0101, paragraphs == chunk ? words : paragraphs * 8);
-    }
+    for (uint16_t done = 0; done < fence.paragraphs; done += chunk)
+        far_fill16(fence.segment + done, 0, pattern * 0x0101, chunk_paragraphs(fence, done) * 8);
 }
 
 void check_control_block(const Fence& fence, uint16_t base, Changes& changes)
@@ -175,7 +178,7 @@ void check_body(const Fence& fence, uint16_t base, Changes& changes)
 {
     for (uint16_t done = 0; done < fence.paragraphs; done += chunk) {
         const uint16_t segment = fence.segment + done;
-        const uint16_t bytes = (fence.paragraphs - done < chunk ? fence.paragraphs - done : chunk) * 16;
+        const uint16_t bytes = chunk_paragraphs(fence, done) * 16;
         uint16_t offset = 0;
         while ((offset = scan(segment, offset, bytes - offset, true)) < bytes) {
             const uint16_t end = scan(segment, offset, bytes - offset, false);
