@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/machine_code/engine.h"
 #include "tests/machine_code/programs.h"
 
 namespace {
@@ -40,15 +41,21 @@ struct Count {
     size_t bytes;
 };
 
+// Counts the image's own instructions: those of the BIOS and DOS stubs
+// (segment F000h) are the simulated PC's, not the program's work.
+void count_program_instructions(CpuPc& cpu, uint64_t& executed)
+{
+    cpu.before_instruction = [&executed](uint64_t, FarPtr at) { executed += at.segment != bios_segment; };
+}
+
 Count relay(int count, bool redirected)
 {
     sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].bytes = news(count);
     pc.stdout_redirected = redirected;
     uint64_t executed = 0;
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
-        cpu.before_instruction = [&](uint64_t n, FarPtr) { executed = n + 1; };
-    });
+    const Ending ending =
+        run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { count_program_instructions(cpu, executed); });
     if (!ending.fault.empty()) std::fprintf(stderr, "SENDARO failed: %s\n", ending.fault.c_str());
     failed |= ending.status != 0;
     return {executed, pc.com(2).transmitted().size()};
@@ -74,7 +81,7 @@ Count clock(const std::string& log)
     // A large log takes more than the usual limit: allow a hundred a byte.
     const Ending ending = run_program(
         "KALVOREN", "CALLER.LOG +01:00",
-        [&](CpuPc& cpu) { cpu.before_instruction = [&](uint64_t n, FarPtr) { executed = n + 1; }; },
+        [&](CpuPc& cpu) { count_program_instructions(cpu, executed); },
         20'000'000 + 100 * log.size());
     if (!ending.fault.empty()) std::fprintf(stderr, "KALVOREN failed: %s\n", ending.fault.c_str());
     failed |= ending.status != 0;
