@@ -2,6 +2,7 @@
 #include "tests/case_name.h"
 #include "clock_run.h"
 #include "tests/clock/block_end_cases.h"
+#include "tests/screen_pages.h"
 
 namespace {
 
@@ -81,6 +82,24 @@ TEST_F(ClockRun, WritesOnAMonochromeAdapterAsOnAColourOne)
     log("00 / (12:34:56)\r\n");
     run("CALLER.LOG -02:00");
     expect_screen({"Kalvoren v1.0", "", "Old time = 12:00:00", "New time = 10:34:56"}, bright_white_on_black);
+}
+
+// The report goes to the page on show, with that page's cursor after it;
+// the other pages and their cursors stay as they were.
+TEST_F(ClockRun, WritesOnTheActivePageOnly)
+{
+    for (int page : {1, 7}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        pc.reset();
+        screen_pages::show_page(pc, page);
+        const std::string outside = screen_pages::outside_active_page(pc);
+        log("00 / (12:34:56)\r\n");
+        run("CALLER.LOG -02:00");
+        expect_screen({"Kalvoren v1.0", "", "Old time = 12:00:00", "New time = 10:34:56"}, bright_white_on_black);
+        EXPECT_EQ(pc.cursor_row(), 4);
+        EXPECT_EQ(pc.cursor_column(), 0);
+        EXPECT_TRUE(screen_pages::outside_active_page(pc) == outside);
+    }
 }
 
 TEST_F(ClockRun, ShiftPastMidnightSetsTheTimeOfDayOnly)

@@ -8,6 +8,7 @@
 #include "tests/clock/block_end_cases.h"
 #include "tests/clock/clock_run.h"
 #include "tests/machine_code/programs.h"
+#include "tests/screen_pages.h"
 
 namespace {
 
@@ -62,6 +63,25 @@ TEST_P(ClockRun, ShowsAndSetsAsTheRulesSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClockRun, testing::ValuesIn(clock_cases), NamedAfterCase());
+
+// The report goes to the page on show, with that page's cursor after it;
+// the other pages and their cursors stay as they were.
+TEST(ClockScreen, WritesOnTheActivePageOnly)
+{
+    for (int page : {1, 7}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        sim::Machine& pc = fresh_pc();
+        screen_pages::show_page(pc, page);
+        const std::string outside = screen_pages::outside_active_page(pc);
+        pc.files["CALLER.LOG"].bytes = "00 / (12:34:56)\r\n";
+        EXPECT_EQ(run_program("KALVOREN", "CALLER.LOG -02:00").fault, "");
+        EXPECT_EQ(pc.screen_row(3).substr(0, 20), "New time = 10:34:56 ");
+        EXPECT_EQ(pc.screen_attributes(3), std::string(80, clock_test::bright_white_on_black));
+        EXPECT_EQ(pc.cursor_row(), 4);
+        EXPECT_EQ(pc.cursor_column(), 0);
+        EXPECT_TRUE(screen_pages::outside_active_page(pc) == outside);
+    }
+}
 
 class BlockEnd : public testing::TestWithParam<clock_test::BlockEndCase> {};
 

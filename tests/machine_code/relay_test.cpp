@@ -7,6 +7,7 @@
 #include "tests/case_name.h"
 #include "tests/machine_code/programs.h"
 #include "tests/relay/file_cases.h"
+#include "tests/relay/narrow_screen.h"
 
 namespace {
 
@@ -114,6 +115,22 @@ TEST(SideWork, ChangesNothingAcrossTheFilesBlocks)
     const std::string file = varied_lines(3 * 8192, 2);
     const Shown ready = relay_with(file, 0, true);
     for (unsigned reads : {2u, 9u}) EXPECT_TRUE(relay_with(file, reads, true) == ready) << reads;
+}
+
+// On 40 columns too the cells the side work lays out go where the line's
+// characters would: the screen wraps and scrolls as with a transmitter that
+// is always ready.
+TEST(SideWork, WrapsAndScrollsOnAScreenOfFortyColumns)
+{
+    for (unsigned reads : {0u, 3u, 40u}) {
+        SCOPED_TRACE(testing::Message() << reads << " line status reads a character");
+        sim::Machine& pc = fresh_pc();
+        const std::string outside = relay_test::prepare_narrow_screen(pc);
+        pc.com(2).transmit_takes(reads);
+        pc.files["NEWS.TXT"].bytes = relay_test::narrow_file;
+        EXPECT_EQ(run_program("SENDARO", "2,3,NEWS.TXT").fault, "");
+        relay_test::expect_narrow_screen(pc, outside);
+    }
 }
 
 }  // namespace

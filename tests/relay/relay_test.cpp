@@ -3,6 +3,7 @@
 
 #include "tests/case_name.h"
 #include "tests/relay/file_cases.h"
+#include "tests/relay/narrow_screen.h"
 #include "relay_run.h"
 
 using namespace relay_test;
@@ -110,6 +111,18 @@ TEST(Console, WritesToTheScreenWhenOutputIsTheConsole)
     EXPECT_EQ(pc.screen_row(4).substr(0, 6), "WORLD ");
     EXPECT_EQ(pc.cursor_row(), 5);
     EXPECT_EQ(pc.cursor_column(), 0);
+}
+
+// Lines longer than a row wrap at the right edge, the last row scrolls, and
+// the cursor ends at the start of the row after the last line.
+TEST(Console, WrapsAndScrollsOnAScreenOfFortyColumns)
+{
+    sim::Machine& pc = fresh_pc();
+    const std::string outside = prepare_narrow_screen(pc);
+    pc.files["NEWS.TXT"].bytes = narrow_file;
+    set_tail("2,3,NEWS.TXT");
+    EXPECT_EQ(sim::run(start_program), 0);
+    expect_narrow_screen(pc, outside);
 }
 
 TEST(Receive, BytesFromTheCallerAreDrainedAndNeverRelayed)
