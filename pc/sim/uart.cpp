@@ -31,7 +31,7 @@ uint8_t Uart::read(uint8_t offset)
     case modem_control:
         return mcr;
     case line_status: {
-        if (transmit_reads_left_ > 0 && --transmit_reads_left_ == 0) finish_transmit();
+        pass_line_status_read();
         const uint8_t value = lsr;
         lsr &= ~line_errors;  // the errors clear once read
         return value;
@@ -107,10 +107,31 @@ void Uart::start_transmit(uint8_t byte)
     transmit_reads_left_ = transmit_reads_;
 }
 
+// The shift register sends its character first; then the holding register
+// hands on a byte whose time has come. Idle reads count once the next
+// character shows that they fell between two.
+void Uart::pass_line_status_read()
+{
+    if (shift_reads_left_ > 0 && --shift_reads_left_ == 0) lsr |= transmitter_empty;
+    if (transmit_reads_left_ > 0 && --transmit_reads_left_ == 0) finish_transmit();
+    if (transmit_reads_ > 0 && shift_reads_left_ == 0 && sent_any_) ++idle_since_last_character_;
+}
+
+// The byte moves from the holding register to the shift register: the
+// holding register is empty again, and the shift register busy for a
+// character's time.
 void Uart::finish_transmit()
 {
     transmit_reads_left_ = 0;
-    lsr |= holding_empty | transmitter_empty;
+    lsr |= holding_empty;
+    shift_reads_left_ = transmit_reads_;
+    if (shift_reads_left_ == 0)
+        lsr |= transmitter_empty;
+    else
+        lsr &= ~transmitter_empty;
+    idle_between_characters_ += idle_since_last_character_;
+    idle_since_last_character_ = 0;
+    sent_any_ = true;
     holding_empty_interrupt_ = true;
     transmitted_ += static_cast<char>(thr);
     if (drop_after_ != SIZE_MAX && --drop_after_ == 0) {

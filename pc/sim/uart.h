@@ -29,8 +29,15 @@ public:
     void receive(uint8_t byte);              // a byte from the caller; overruns an unread one, as the chip does
     void receive(const std::string& bytes);  // one arrival after another
     // Each byte written then keeps the holding register full for this many
-    // line-status reads before it goes out (0: it goes out at once).
+    // line-status reads before it goes out (0: it goes out at once). A
+    // line-status read is the model's clock: a character takes as many to
+    // leave the shift register, so "shift register empty" rises that many
+    // reads after "holding register empty", as on the chip.
     void transmit_takes(unsigned line_status_reads) { transmit_reads_ = line_status_reads; }
+    // Line-status reads during which the shift register stood idle between
+    // one character and the next: a sender that refills the holding register
+    // as soon as it is empty keeps the line busy back to back.
+    size_t shift_register_idle_reads() const { return idle_between_characters_; }
     // Called before each register read with its offset, so that a test can
     // change the modem lines (carrier falling or rising) at any read.
     std::function<void(uint8_t offset)> before_read;
@@ -59,6 +66,7 @@ private:
     bool divisor_latched() const { return lcr & uart::divisor_latch_access; }
     void start_transmit(uint8_t byte);
     void finish_transmit();
+    void pass_line_status_read();  // one tick of the model's clock
     void changed();  // a back-door change may move the interrupt line
 
     uint16_t base_;
@@ -68,6 +76,10 @@ private:
     size_t drop_after_ = SIZE_MAX;
     unsigned transmit_reads_ = 0;
     unsigned transmit_reads_left_ = 0;
+    unsigned shift_reads_left_ = 0;  // until the character in the shift register is sent
+    bool sent_any_ = false;
+    size_t idle_since_last_character_ = 0;
+    size_t idle_between_characters_ = 0;
     bool holding_empty_interrupt_ = false;
 };
 

@@ -49,6 +49,25 @@ TEST(SendLoop, WaitsForTheTransmitterAndStopsWhenCarrierFalls)
 }
 
 
+// The send loop as built refills the holding register while the shift
+// register still sends the character before: the caller's line never idles
+// between characters, at any transmitter speed.
+TEST(SendLoop, KeepsTheTransmitterBusyBackToBack)
+{
+    for (unsigned character_time : {1u, 2u, 3u, 7u}) {
+        sim::Machine& pc = fresh_pc();
+        pc.com(2).transmit_takes(character_time);
+        pc.files["NEWS.TXT"].bytes = "FIRST\r\n\r\nTHIRD\r\n";
+        pc.stdout_redirected = true;
+        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+        EXPECT_EQ(ending.fault, "");
+        // The last byte is still on its way: line status reads let it finish.
+        for (unsigned i = 0; i < character_time; ++i) pc.com(2).read(uart::line_status);
+        EXPECT_EQ(pc.com(2).transmitted(), "\r\nFIRST\r\n\r\nTHIRD\r\n") << character_time;
+        EXPECT_EQ(pc.com(2).shift_register_idle_reads(), 0u) << character_time;
+    }
+}
+
 // Lines of every kind the relay meets: empty, short, a row long and longer,
 // over the 256 cells laid out ahead, with a tab (a control character that
 // is text), 8-bit characters, a line feed inside, a lone CR, a zero byte;

@@ -132,6 +132,30 @@ TEST_F(UartTest, SlowTransmitterHoldsEachByteForSomeStatusReads)
     EXPECT_EQ(chip.transmitted(), "AC");
 }
 
+// "Holding register empty" rises as the byte moves on to the shift
+// register; "shift register empty" a character's time later, unless another
+// byte has followed it in.
+TEST_F(UartTest, ShiftRegisterEmptiesACharacterTimeAfterTheHoldingRegister)
+{
+    constexpr uint8_t both = uart::holding_empty | uart::transmitter_empty;
+    chip.transmit_takes(2);
+    set(uart::data, 'A');
+    EXPECT_EQ(reg(uart::line_status) & both, 0);
+    EXPECT_EQ(reg(uart::line_status) & both, uart::holding_empty);
+    EXPECT_EQ(reg(uart::line_status) & both, uart::holding_empty);
+    EXPECT_EQ(reg(uart::line_status) & both, both);
+    EXPECT_EQ(chip.shift_register_idle_reads(), 0u);
+
+    set(uart::data, 'B');  // idle since the read before, and for one more while 'B' waits
+    reg(uart::line_status);
+    EXPECT_EQ(reg(uart::line_status) & both, uart::holding_empty);
+    set(uart::data, 'C');  // straight in behind 'B'
+    reg(uart::line_status);
+    EXPECT_EQ(reg(uart::line_status) & both, uart::holding_empty);
+    EXPECT_EQ(chip.transmitted(), "ABC");
+    EXPECT_EQ(chip.shift_register_idle_reads(), 2u);
+}
+
 TEST_F(UartTest, EveryAccessIsRecordedInOrder)
 {
     out8(0x21, 0xA0);
