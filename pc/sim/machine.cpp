@@ -131,7 +131,7 @@ bool Machine::line_level(int irq) const
 
 void Machine::sample_lines()
 {
-    uint8_t levels = 0;
+    uint8_t levels = pulsed_lines_;
     for (int irq = 0; irq < 8; ++irq)
         if (line_level(irq)) levels |= 1 << irq;
     pic.sample(levels);
@@ -147,6 +147,14 @@ void Machine::raise_pending_interrupts()
         if (irq < 0) return;
         deliver(irq);
     }
+}
+
+void Machine::pulse_line(int irq)
+{
+    pulsed_lines_ = 1 << irq;
+    raise_pending_interrupts();
+    pulsed_lines_ = 0;
+    sample_lines();
 }
 
 void Machine::deliver(int irq)

@@ -76,6 +76,9 @@ public:
     // Unless the machine-code tier's CPU takes the interrupts, the models of
     // the handlers below run here.
     void raise_pending_interrupts();
+    // A device other than the UARTs (a printer port's acknowledge on IRQ 7,
+    // say) pulses its line: the rising edge latches a request.
+    void pulse_line(int irq);
     std::vector<ReceiveHandler> receive_handlers;  // prepared by the serial kit
     std::string handler_received;                  // bytes the handler model drained
     int previous_handler_calls = 0;                // interrupts that went to a handler not ours
@@ -172,6 +175,7 @@ private:
     size_t cell_address(int row, int column) const;
 
     Uart uarts_[4];
+    uint8_t pulsed_lines_ = 0;
     bool delivering_ = false;
     std::map<dos::Handle, OpenFile> handles;
 };

@@ -257,6 +257,7 @@ void CpuPc::on_code(uint64_t address)
     }
     const uint16_t cs = engine_->get(UC_X86_REG_CS);
     current_ = {static_cast<uint16_t>(address - cs * 16u), cs};
+    if (!being_served_.empty()) check_return_from_interrupt();
     if (executed_ >= limit_) return stop_with("still running after the instruction limit");
     // A stop for an interrupt leaves this instruction for later, so it is
     // announced once, when it is first reached at this count.
@@ -292,8 +293,28 @@ void CpuPc::step_tick_count()
 void CpuPc::deliver(int line, FarPtr interrupted)
 {
     const uint8_t number = pc_.pic.acknowledge(line);
-    ending_.deliveries.push_back({executed_, number, vector(number)});
+    InterruptedCode code{interrupted, engine_->get(UC_X86_REG_SS), engine_->get(UC_X86_REG_SP), engine_->flags(), {}};
+    for (size_t i = 0; i < std::size(registers); ++i) code.registers[i] = engine_->get(registers[i]);
+    being_served_.push_back(code);
+    ending_.deliveries.push_back({executed_, number, vector(number), code.registers[0], code.registers[3]});
     vector_to(number, interrupted);
+}
+
+// Back at the instruction that a hardware interrupt came before, with the
+// stack as it was: whatever ran between, the interrupted code must find its
+// registers and flags as it left them.
+void CpuPc::check_return_from_interrupt()
+{
+    static constexpr const char* names[] = {"AX", "BX", "CX", "DX", "SI", "DI", "BP", "DS", "ES"};
+    static_assert(std::size(names) == std::size(registers));
+    const InterruptedCode& code = being_served_.back();
+    if (!(current_ == code.at) || engine_->get(UC_X86_REG_SS) != code.ss || engine_->get(UC_X86_REG_SP) != code.sp)
+        return;
+    being_served_.pop_back();
+    for (size_t i = 0; i < std::size(registers); ++i)
+        if (engine_->get(registers[i]) != code.registers[i])
+            return stop_with(std::string("an interrupt handler changed the interrupted code's ") + names[i]);
+    if (engine_->flags() != code.flags) stop_with("an interrupt handler changed the interrupted code's flags");
 }
 
 // What the CPU does for an interrupt in real mode: flags, CS and IP on the

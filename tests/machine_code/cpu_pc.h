@@ -24,6 +24,7 @@ struct Delivery {
     uint64_t at;  // the instruction count when it was taken
     uint8_t vector;
     FarPtr handler;
+    uint16_t ax, dx;  // two of the interrupted code's registers as it left them
 };
 
 // A read of a UART's receive buffer while it held a byte: who took it.
@@ -97,6 +98,7 @@ private:
     void check_dos_data();
     void check_above_block();
     void deliver(int line, FarPtr interrupted);
+    void check_return_from_interrupt();
     void vector_to(uint8_t number, FarPtr return_to);
     void service(uint8_t number);
     void dos_service();
@@ -127,6 +129,15 @@ private:
     bool after_sti_ = false;
     FarPtr current_{};          // the instruction the code hook last saw
     bool interrupted_ = false;  // the code hook stopped before current_ for an interrupt
+    // The code that each hardware interrupt still being served came before:
+    // where, its stack and what it held, the innermost last.
+    struct InterruptedCode {
+        FarPtr at;
+        uint16_t ss, sp;
+        uint32_t flags;
+        uint16_t registers[9];  // as engine.h lists them
+    };
+    std::vector<InterruptedCode> being_served_;
     Ending ending_;
     bool stopped_ = false;
     // A DOS call that waits for the program's critical-error or break handler.

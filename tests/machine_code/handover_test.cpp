@@ -3,6 +3,8 @@
 // and gets it back with nothing lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pc/uart.h"
 #include "tests/machine_code/host_driver.h"
 #include "tests/machine_code/programs.h"
@@ -73,12 +75,13 @@ struct Windows {
     uint64_t open_begins = 0, open_ends = 0, close_begins = 0, run_ends = 0;
 };
 
+template <typename Host>
 Windows find_windows()
 {
     const auto symbols = read_symbols(symbols_path("SENDARO"));
     const uint16_t open = symbols.at("open_serial_port"), send = symbols.at("send_text"),
                    close = symbols.at("close_serial_port");
-    HostLine host;
+    Host host;
     Windows w;
     run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
         cpu.before_instruction = [&](uint64_t count, FarPtr at) {
@@ -98,7 +101,7 @@ Windows find_windows()
 // before and after), and nothing is lost.
 TEST(HandOver, ACallersByteAtEveryBoundaryOfTheOpenAndTheCloseReachesTheOwner)
 {
-    const Windows w = find_windows();
+    const Windows w = find_windows<HostLine>();
     ASSERT_LT(w.open_begins, w.open_ends);
     ASSERT_LT(w.open_ends, w.close_begins);
     std::vector<uint64_t> boundaries;
@@ -130,6 +133,105 @@ TEST(HandOver, ACallersByteAtEveryBoundaryOfTheOpenAndTheCloseReachesTheOwner)
     RecordProperty("boundaries", static_cast<int>(boundaries.size()));
     EXPECT_GT(taken_by_host, 0);
     EXPECT_GT(taken_by_program, 0);
+}
+
+// Host code that writes the port's settings from its own interrupt
+// handlers: the host's driver, with nothing to send and its receive buffer
+// full after one byte, drops RTS to hold the caller off; a spooler on
+// IRQ 7, with nothing left to print, masks its printer's line in the 8259.
+struct BusyHost : HostLine {
+    BusyHost() : printer(pc)
+    {
+        pc.com(2).ier = uart::received_data_interrupt;
+        driver.fills_after(1);
+        printer.works_for(3);
+        printer.masks_its_line_when_done();
+        pc.pic.mask &= ~PrinterDriver::irq_bit;
+        before = port_state(pc);
+    }
+
+    PrinterDriver printer;
+};
+
+struct HandlerWrite {
+    const char* name;
+    uint16_t segment;                      // where the handler that writes lies
+    void (*make_it_run)(sim::Machine& pc);
+    void (*write)(PortState& state);       // what it writes
+};
+
+const HandlerWrite handler_writes[] = {
+    {"the host's driver drops RTS", HostDriver::segment, [](sim::Machine& pc) { pc.com(2).receive('Q'); },
+     [](PortState& state) { state.modem_control &= ~uart::rts; }},
+    {"a spooler masks its line", PrinterDriver::segment, [](sim::Machine& pc) { pc.pulse_line(PrinterDriver::irq); },
+     [](PortState& state) { state.mask |= PrinterDriver::irq_bit; }},
+};
+
+// The handler's write at one boundary after another of the close: once
+// the close has given the host's vector back, whatever the host's handlers
+// write must stand, as if SENDARO had never run. The close holds interrupts
+// off until all is given back; a close that let them in as soon as the
+// vector was back would write its saved RTS and mask over the host's own
+// write (on a PC: RTS up again while the host's buffer is full, so the
+// caller's next bytes overrun it; the spooler's line open again with
+// nothing to print).
+TEST(HostWritesFromItsHandler, MadeAfterTheCloseGaveTheVectorBackStand)
+{
+    const Windows w = find_windows<HostLine>();
+    for (const HandlerWrite& write : handler_writes) {
+        int stood = 0;
+        for (uint64_t k = w.close_begins; k <= w.run_ends; ++k) {
+            const std::string context = std::string(write.name) + " before instruction " + std::to_string(k);
+            BusyHost host;
+            uint64_t given_back_at = UINT64_MAX;
+            const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+                cpu.before_instruction = [&](uint64_t count, FarPtr) {
+                    if (count == k) write.make_it_run(host.pc);
+                    if (count >= w.close_begins && given_back_at == UINT64_MAX &&
+                        cpu.vector(irq3_vector) == host.before.vector)
+                        given_back_at = count;
+                };
+            });
+            // Whether the handler that writes first ran with the host's vector back.
+            const auto first = std::find_if(ending.deliveries.begin(), ending.deliveries.end(),
+                                            [&](const Delivery& d) { return d.handler.segment == write.segment; });
+            const bool given_back = first != ending.deliveries.end() && first->at >= given_back_at;
+            PortState expected = host.before;
+            if (given_back) write.write(expected);
+            EXPECT_EQ(ending.fault, "") << context;
+            EXPECT_EQ(port_state(host.pc), expected) << context;
+            EXPECT_EQ(host.pc.pic.in_service, 0) << context;
+            stood += given_back;
+        }
+        EXPECT_GT(stood, 0) << write.name;
+    }
+}
+
+// The spooler's mask write at one boundary after another of the open: the
+// open reads the mask and writes it back with its own line unmasked, with
+// interrupts held off between, so that the spooler's write comes before the
+// read or after the write, and stands while SENDARO sends. An open that let
+// interrupts in would write the mask it read over the spooler's (on a PC:
+// the printer's line open again with nothing to print, for the whole relay).
+TEST(HostWritesFromItsHandler, MadeDuringTheOpenStandsWhileSending)
+{
+    const Windows w = find_windows<HostLine>();
+    for (uint64_t k = w.open_begins; k <= w.open_ends; ++k) {
+        const std::string context = "the spooler's interrupt before instruction " + std::to_string(k);
+        BusyHost host;
+        std::vector<uint8_t> masks_while_sending;
+        host.pc.on_send = [&] { masks_while_sending.push_back(host.pc.pic.mask); };
+        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+            cpu.before_instruction = [&](uint64_t count, FarPtr) {
+                if (count == k) host.pc.pulse_line(PrinterDriver::irq);
+            };
+        });
+        EXPECT_EQ(ending.fault, "") << context;
+        EXPECT_EQ(host.printer.calls(), 1) << context;
+        const uint8_t claimed = (host.before.mask & ~irq3_bit) | PrinterDriver::irq_bit;
+        EXPECT_EQ(masks_while_sending, std::vector<uint8_t>(8, claimed)) << context;
+        EXPECT_EQ(host.pc.com(2).transmitted(), "\r\nA\r\nB\r\n") << context;
+    }
 }
 
 // COM4 shares IRQ 3 with COM2: what COM4 raises while SENDARO holds COM2 goes
@@ -164,6 +266,60 @@ TEST(SharedLine, TheOtherPortsInterruptsReachThePreviousHandler)
     EXPECT_EQ(taken[1].by.segment, pc.program_segment);  // SENDARO's own, drained by its handler
     EXPECT_EQ(pc.pic.in_service, 0);
     EXPECT_EQ(pc.com(2).transmitted(), "\r\n" + news);
+}
+
+// COM2 lent to SENDARO while the host's own driver keeps serving COM4 on
+// the same line, IRQ 3: the driver is the handler SENDARO's chains to.
+struct SharedHost {
+    SharedHost() : pc(fresh_pc()), driver(pc, com4, irq3_vector)
+    {
+        pc.com(4).set_modem_control(host_modem_control);
+        pc.com(4).ier = uart::received_data_interrupt;
+        pc.com(2).set_modem_control(uart::dtr | uart::rts);
+        pc.pic.mask &= ~irq3_bit;
+        pc.files["NEWS.TXT"].bytes = news;
+        pc.stdout_redirected = true;
+    }
+
+    static constexpr const char* news = "AB\r\nC\r\n";
+    sim::Machine& pc;
+    HostDriver driver;
+};
+
+// COM4's byte at one instruction boundary after another, from the end of
+// the open to the close, through SENDARO's own code and the DOS calls it
+// makes (the open and the close hold interrupts off, so that their bytes
+// wait for the same handler):
+// SENDARO's handler finds nothing of its own and goes on to the host's
+// driver, which takes the byte; the interrupted code, whatever it held,
+// gets every register back (the CPU checks that at each return), and the
+// relay runs as without the interrupt.
+TEST(SharedLine, TheOtherPortsByteAtEveryBoundaryReachesTheHostsDriver)
+{
+    const Windows w = find_windows<SharedHost>();
+    ASSERT_LT(w.open_ends, w.close_begins);
+    int ax_differs_from_dx = 0;
+    for (uint64_t k = w.open_ends; k <= w.close_begins; ++k) {
+        const std::string context = "COM4's byte arriving before instruction " + std::to_string(k);
+        SharedHost host;
+        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+            cpu.before_instruction = [&](uint64_t count, FarPtr) {
+                if (count == k) host.pc.com(4).receive('4');
+            };
+        });
+        ASSERT_EQ(ending.fault, "") << context;
+        EXPECT_EQ(ending.status, 0) << context;
+        EXPECT_EQ(host.pc.com(2).transmitted(), std::string("\r\n") + SharedHost::news) << context;
+        EXPECT_EQ(host.pc.stdout_text, SharedHost::news) << context;
+        EXPECT_EQ(host.driver.received(), 1) << context;
+        EXPECT_EQ(host.driver.last_byte(), '4') << context;
+        EXPECT_EQ(host.pc.pic.in_service, 0) << context;
+        ASSERT_EQ(ending.deliveries.size(), 1u) << context;
+        ax_differs_from_dx += ending.deliveries[0].ax != ending.deliveries[0].dx;
+    }
+    // A handler that gave AX and DX back exchanged was met where they differ.
+    RecordProperty("boundaries", static_cast<int>(w.close_begins - w.open_ends + 1));
+    EXPECT_GT(ax_differs_from_dx, 0);
 }
 
 // With nothing in the vector before SENDARO's handler, a foreign interrupt

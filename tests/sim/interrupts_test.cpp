@@ -120,6 +120,28 @@ TEST_F(FreshPc, EndOfInterruptClearsTheHighestPriorityInService)
     EXPECT_EQ(machine.pic.in_service, 0);
 }
 
+// Fully nested: a line in service lets only lines of higher priority in,
+// and each end of interrupt ends the innermost one, so the line below waits
+// for its own.
+TEST(Pic8259, InServiceLetsOnlyHigherPriorityLinesIn)
+{
+    sim::Pic8259 pic;
+    pic.mask = 0;
+    pic.sample(0x80);
+    pic.acknowledge(7);
+    pic.sample(0x88);
+    EXPECT_EQ(pic.pending(), 3);
+    pic.acknowledge(3);
+    pic.sample(0x00);
+    pic.sample(0x80);
+    EXPECT_EQ(pic.pending(), -1);
+    pic.command(0x20);
+    EXPECT_EQ(pic.in_service, 0x80);
+    EXPECT_EQ(pic.pending(), -1);
+    pic.command(0x20);
+    EXPECT_EQ(pic.pending(), 7);
+}
+
 TEST_F(FreshPc, PreparedHandlerIsDistinctForEachPortAndStaysPutWhenPreparedAgain)
 {
     const FarPtr old{0x1234, 0xF000};
