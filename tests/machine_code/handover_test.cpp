@@ -364,4 +364,42 @@ TEST(CriticalError, DosEndingTheProgramLeavesThePortAsFound)
     }
 }
 
+
+// The open sets DTR, RTS and OUT2 in the host's modem control and keeps its
+// other bits, OUT1 and loopback among them, all the while SENDARO sends;
+// the close, or the critical-error handler when DOS ends the program, gives
+// back exactly what the host had.
+TEST(HandOver, KeepsTheHostsOtherModemControlBits)
+{
+    constexpr uint8_t loopback = 0x10;
+    constexpr uint8_t claimed = uart::dtr | uart::rts | uart::out2;
+    const uint8_t host_values[] = {0x00, uart::dtr | uart::rts, uart::out1, uart::out1 | uart::out2, loopback,
+                                   uart::dtr | uart::out1 | loopback, 0x1F};
+    for (const bool dos_ends_it : {false, true}) {
+        for (const uint8_t host_bits : host_values) {
+            const std::string context = std::string(dos_ends_it ? "DOS ending the program" : "the relay done") +
+                                        ", host's modem control " + std::to_string(host_bits);
+            sim::Machine& pc = fresh_pc();
+            pc.com(2).set_modem_control(host_bits);
+            sim::File& news = pc.files["NEWS.TXT"];
+            news.bytes = "A\r\nB\r\n";
+            if (dos_ends_it) {
+                news.bytes = std::string(10000, 'x') + "\r\n" + std::string(10000, 'y');
+                news.read_fault_at = 10000;
+                news.read_fault = dos::disk_fault::drive_not_ready;
+                news.fault_allows_only_ending = true;
+            }
+            pc.stdout_redirected = true;
+            std::vector<uint8_t> while_sending;
+            pc.on_send = [&] { while_sending.push_back(pc.com(2).mcr); };
+            const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+            EXPECT_EQ(ending.fault, "") << context;
+            EXPECT_EQ(ending.by_critical_error, dos_ends_it) << context;
+            ASSERT_FALSE(while_sending.empty()) << context;
+            EXPECT_EQ(while_sending, std::vector<uint8_t>(while_sending.size(), host_bits | claimed)) << context;
+            EXPECT_EQ(pc.com(2).mcr, host_bits) << context;
+        }
+    }
+}
+
 }  // namespace
