@@ -13,6 +13,7 @@ const std::vector<std::string> usage_display = {
     "Kalvoren C:\\Quibrex\\Caller.log     -01:00",
     "                  ^                   ^",
     "Kalvoren      Input File       Time Difference (-/+)",
+    "",
 };
 
 TEST_F(ClockRun, EmptyOrBlankTailShowsTheUsageDisplay)
@@ -23,6 +24,7 @@ TEST_F(ClockRun, EmptyOrBlankTailShowsTheUsageDisplay)
         log("00 / (12:34:56)\r\n");
         EXPECT_EQ(run(tail), 0);
         expect_screen(usage_display, blue_on_black);
+        EXPECT_EQ(pc.cursor_row(), static_cast<int>(usage_display.size()));  // below the last, empty line
         EXPECT_TRUE(pc.opened_names.empty());
         EXPECT_TRUE(pc.times_set.empty());
     }
