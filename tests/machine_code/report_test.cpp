@@ -54,36 +54,23 @@ uint32_t ticks_now(sim::Machine& pc)
     return ticks;
 }
 
-// The ticks from the prompt to the line end after the key, with the count
-// starting at `start`.
+// The ticks of the BIOS's count from the prompt to the line end after the key.
 uint32_t pause_from(uint32_t start)
 {
     sim::Machine& pc = fresh_pc();
     std::memcpy(&pc.bios_data(tick_count), &start, sizeof start);
-    pc.keys_typed_while_waiting = "k";
-    uint32_t prompted = 0, ended = 0;
-    pc.on_stdout = [&](const std::string& text) {
-        if (text == "Hit any key to return to system") prompted = ticks_now(pc);
-        if (pc.key_wait_happened && !ended) ended = ticks_now(pc);
-    };
+    const relay_test::PauseTimer timer(pc, [&pc] { return ticks_now(pc); });
     // The pause takes some twenty thousand instructions: a run fifty times
     // as long hangs.
     const Ending ending = run_program("SENDARO", "2,3,MISSING", {}, 1'000'000);
     EXPECT_EQ(ending.fault, "");
     EXPECT_TRUE(pc.key_wait_happened);
-    return (ended + bios::ticks_a_day - prompted) % bios::ticks_a_day;
+    return timer.ticks();
 }
 
-// The BIOS sets the tick count back to 0 at midnight: a pause that passes
-// it lasts as long as any other, neither ending at once nor waiting for a
-// count the day never reaches.
-TEST(ReportPause, LastsAsLongAcrossMidnight)
-{
-    const uint32_t usual = pause_from(1000);
-    EXPECT_GT(usual, 0u);
-    for (uint32_t before_midnight = 1; before_midnight <= usual + 40 && !HasFailure(); ++before_midnight)
-        EXPECT_EQ(pause_from(bios::ticks_a_day - before_midnight), usual) << before_midnight << " ticks before";
-}
+// The start-up and the failed open before the prompt take a few ticks:
+// the sweep reaches well past them.
+TEST(ReportPause, LastsAsLongAcrossMidnight) { relay_test::expect_pause_as_long_across_midnight(pause_from, 40); }
 
 struct BreakCase {
     const char* name;

@@ -197,32 +197,18 @@ TEST(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
     }
 }
 
-// The ticks the program read from the prompt to the line end after the key,
-// with the count starting at `start`.
+// The ticks the program read from the prompt to the line end after the key.
 uint32_t pause_from(uint32_t start)
 {
     sim::Machine& pc = fresh_pc();
     pc.ticks = start;
-    pc.keys_typed_while_waiting = "k";
-    uint32_t prompted = 0, ended = 0;
-    pc.on_stdout = [&](const std::string& text) {
-        if (text == "Hit any key to return to system") prompted = pc.ticks;
-        if (pc.key_wait_happened && !ended) ended = pc.ticks;
-    };
+    const PauseTimer timer(pc, [&pc] { return pc.ticks; });
     set_tail("2,3,MISSING");
     EXPECT_EQ(sim::run(start_program), 0);
     EXPECT_TRUE(pc.key_wait_happened);
-    return (ended + bios::ticks_a_day - prompted) % bios::ticks_a_day;
+    return timer.ticks();
 }
 
-// At midnight the BIOS sets the tick count back to 0: a pause that passes
-// it lasts as long as any other.
-TEST(ErrorReport, PauseLastsAsLongAcrossMidnight)
-{
-    const uint32_t usual = pause_from(1000);
-    EXPECT_GT(usual, 0u);
-    for (uint32_t before_midnight = 1; before_midnight <= usual + 1 && !HasFailure(); ++before_midnight)
-        EXPECT_EQ(pause_from(bios::ticks_a_day - before_midnight), usual) << before_midnight << " ticks before";
-}
+TEST(ErrorReport, PauseLastsAsLongAcrossMidnight) { expect_pause_as_long_across_midnight(pause_from, 1); }
 
 }  // namespace
