@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/host_code_run.h"
 #include "tests/fuzz/relay_oracle.h"
 
 namespace {
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pc.reset();
     pc.missing_drives = missing_drives;
     if (well_formed(text) && open_failure(name).empty()) pc.files[name].bytes = file_text;
-    run_relay(pc, tail);
+    run_relay(pc, tail, run_host_code);
 
     if (!well_formed(text)) {
         expect_usage(pc);

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/program.h"
 #include "pc/sim/machine.h"
 #include "tests/fuzz/check.h"
+#include "tests/fuzz/program_run.h"
 
 namespace fuzz {
 
@@ -53,12 +53,12 @@ inline std::string port_state(sim::Machine& pc)
 // Runs SENDARO from start-up, output redirected as in a host's batch file,
 // and checks what every way of ending has in common: status 0, the ports
 // as they were, no file left open.
-inline void run_relay(sim::Machine& pc, const std::string& tail)
+inline void run_relay(sim::Machine& pc, const std::string& tail, const ProgramRun& run_program)
 {
     const std::string ports_before = port_state(pc);
     pc.command_tail = tail;
     pc.stdout_redirected = true;
-    expect_equal("the exit status", sim::run(start_program), 0);
+    expect_equal("the exit status", run_program(pc), 0);
     expect_equal("the ports afterwards", port_state(pc), ports_before);
     expect("the port guard is released", !pc.port_guard.has_value());
     expect_equal("files left open", pc.open_handles(), 0);
