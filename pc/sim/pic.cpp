@@ -17,7 +17,8 @@ void Pic8259::sample(uint8_t levels)
 
 void Pic8259::command(uint8_t value)
 {
-    if (value == pic::end_of_interrupt)
+    // A non-specific end of interrupt names no level: its low three bits do not count.
+    if ((value & 0xF8) == pic::end_of_interrupt)
         in_service &= in_service - 1;  // the highest priority in service is the lowest bit
     else if ((value & 0xF8) == specific_eoi)
         in_service &= ~(1 << (value & 7));

@@ -138,7 +138,7 @@ TEST(Pic8259, InServiceLetsOnlyHigherPriorityLinesIn)
     pic.command(0x20);
     EXPECT_EQ(pic.in_service, 0x80);
     EXPECT_EQ(pic.pending(), -1);
-    pic.command(0x20);
+    pic.command(0x23);  // non-specific too: the level bits count only in a specific one
     EXPECT_EQ(pic.pending(), 7);
 }
 
