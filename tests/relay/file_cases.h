@@ -33,6 +33,10 @@ inline const FileCase file_cases[] = {
     // The CR ends the first block, a block of zeros follows, the line feed begins the third.
     {"a block of zeros between CR and LF", std::string(8191, 'a') + '\r' + std::string(8192, '\0') + "\nB",
      "\r\n" + std::string(8191, 'a') + "\r\nB\r\n", std::string(8191, 'a') + "\r\nB\r\n"},
+    // The second block holds only the last line, without its line end: past
+    // it the block still holds the first block's text, which is not the file's.
+    {"a last line alone in the second block", std::string(8190, 'a') + "\r\nB",
+     "\r\n" + std::string(8190, 'a') + "\r\nB\r\n", std::string(8190, 'a') + "\r\nB\r\n"},
     {"8-bit characters", "\xB0\xB1\xFF\r\n", "\r\n\xB0\xB1\xFF\r\n", "\xB0\xB1\xFF\r\n"},
 };
 
