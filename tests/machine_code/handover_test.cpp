@@ -228,9 +228,10 @@ TEST(HostWritesFromItsHandler, MadeDuringTheOpenStandsWhileSending)
         });
         EXPECT_EQ(ending.fault, "") << context;
         EXPECT_EQ(host.printer.calls(), 1) << context;
+        const std::string on_line = "\r\nA\r\nB\r\n";
         const uint8_t claimed = (host.before.mask & ~irq3_bit) | PrinterDriver::irq_bit;
-        EXPECT_EQ(masks_while_sending, std::vector<uint8_t>(8, claimed)) << context;
-        EXPECT_EQ(host.pc.com(2).transmitted(), "\r\nA\r\nB\r\n") << context;
+        EXPECT_EQ(masks_while_sending, std::vector<uint8_t>(on_line.size(), claimed)) << context;
+        EXPECT_EQ(host.pc.com(2).transmitted(), on_line) << context;
     }
 }
 
