@@ -205,6 +205,7 @@ TEST(HostWritesFromItsHandler, MadeAfterTheCloseGaveTheVectorBackStand)
         }
         EXPECT_GT(stood, 0) << write.name;
     }
+    RecordProperty("boundaries", static_cast<int>(w.run_ends - w.close_begins + 1));
 }
 
 // The spooler's mask write at one boundary after another of the open: the
@@ -233,6 +234,7 @@ TEST(HostWritesFromItsHandler, MadeDuringTheOpenStandsWhileSending)
         EXPECT_EQ(masks_while_sending, std::vector<uint8_t>(on_line.size(), claimed)) << context;
         EXPECT_EQ(host.pc.com(2).transmitted(), on_line) << context;
     }
+    RecordProperty("boundaries", static_cast<int>(w.open_ends - w.open_begins + 1));
 }
 
 // COM4 shares IRQ 3 with COM2: what COM4 raises while SENDARO holds COM2 goes
