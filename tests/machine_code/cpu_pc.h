@@ -3,11 +3,12 @@
 // emulator (Unicorn) inside the simulated PC. The CPU's memory is the
 // simulated PC's; in and out reach its UARTs and 8259; interrupts are taken
 // at instruction boundaries and vectored through the table in memory, so
-// the program's own handlers run as machine code. Every int instruction goes
-// through the table too: the BIOS and DOS vectors lead to small stubs in the
-// F000h segment whose trap instruction the tier answers with the simulated
-// PC's services (one model of DOS for both host tiers). DOS's int 21h entry
-// enables interrupts, as DOSBox's does.
+// the program's own handlers run as machine code; the run fails should the
+// code a hardware interrupt came before find a register or flag changed.
+// Every int instruction goes through the table too: the BIOS and DOS vectors
+// lead to small stubs in the F000h segment whose trap instruction the tier
+// answers with the simulated PC's services (one model of DOS for both host
+// tiers). DOS's int 21h entry enables interrupts, as DOSBox's does.
 #include <cstdint>
 #include <functional>
 #include <map>
