@@ -91,7 +91,9 @@ class DosBox:
     """One DOSBox run in its own folder: put files in, start, wait, read back."""
 
     def __init__(self, folder, modem=None, cycles=DEFAULT_CYCLES, upper_memory=True, machine="svga_s3"):
-        self.folder = Path(folder)
+        # DOSBox runs in this folder and mounts drive C: from its config, so a
+        # relative path there would be taken from the folder once more.
+        self.folder = Path(folder).resolve()
         self.drive_c = self.folder / "c"
         self.home = self.folder / "home"
         self.drive_c.mkdir(parents=True, exist_ok=True)
