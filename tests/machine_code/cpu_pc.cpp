@@ -159,7 +159,9 @@ void CpuPc::load(const std::string& com_path)
         uc_reg_write(engine_->uc, reg, &value);
     }
     engine_->set(UC_X86_REG_SP, 0xFFFE);
-    engine_->set_flags(interrupt_flag | 0x0002);
+    // DOS promises nothing of the direction flag: it may come set, as the
+    // program before or a resident one left it.
+    engine_->set_flags(interrupt_flag | direction_flag | 0x0002);
     engine_->jump({0x100, segment});
 }
 

@@ -40,7 +40,7 @@ constexpr uint8_t after_program_trap = 0xF3;
 // What a program that ran before left in memory and registers.
 constexpr uint8_t left_behind = 0xA5;
 
-constexpr uint32_t interrupt_flag = 0x0200, trap_flag = 0x0100, carry_flag = 0x0001;
+constexpr uint32_t direction_flag = 0x0400, interrupt_flag = 0x0200, trap_flag = 0x0100, carry_flag = 0x0001;
 constexpr uint8_t sti_opcode = 0xFB;
 
 // The program segment prefix: where DOS keeps the vectors it puts back.
