@@ -39,16 +39,20 @@ import relay_test as relay
 
 ROOT = Path(__file__).resolve().parents[2]
 BENCH_FILE = "BENCH.TXT"
-SPEEDS = (115200, 9600)
-CYCLES = (300, 1000, 3000)
+# The cycles settings of each speed. At 9600 bps a byte takes twelve times as
+# long on the line: only the slowest settings could fall behind there.
+CYCLES = {115200: (150, 300, 1000, 3000), 9600: (150, 300)}
+# The speed of the targets and the plot: the fastest, where the cost shows.
+TARGET_SPEED = 115200
 FILE_SIZE = 256 * 1024
 LOG_SIZE = 4 * 1024 * 1024
-# A run may take three times what the line needs for the file, and a minute
-# more for DOSBox's start and a slow program.
+# A run may take three times what the line needs for the file, or what the
+# file takes at SLOWEST_RATE if that is longer (a slow program on short lines
+# at 115200 bps is still measured, not timed out), and a minute more for
+# DOSBox's start.
 TIME_FACTOR = 3
+SLOWEST_RATE = 1000
 TIME_MARGIN = 60
-# What the speed work aims at; shown beside the figures, never enforced.
-RATIO_TARGETS = {300: 0.85, 1000: 0.97, 3000: 0.99}   # ordinary file, 115200 bps
 INSTRUCTIONS_PER_BYTE_TARGET = 20
 CLOCK_INSTRUCTIONS_TARGET = 4
 SIZE_TARGET = 6 * 1024
@@ -74,21 +78,45 @@ def text_lines(lengths, seed):
     return lines
 
 
+def drawn_lines(size, draw_length, seed):
+    """Lines of the lengths draw_length(rng) gives, at least size bytes with
+    their CR LF: the lengths drawn from seed, the words from the next one."""
+    rng = random.Random(seed)
+    lengths = []
+    total = 0
+    while total < size:
+        lengths.append(draw_length(rng))
+        total += lengths[-1] + 2
+    return text_lines(lengths, seed=seed + 1)
+
+
 def ordinary_lines(size):
-    """Lines of 79 characters, at least size bytes with their CR LF."""
-    return text_lines([79] * math.ceil(size / 81), seed=1)
+    """Lines of 79 characters."""
+    return drawn_lines(size, lambda rng: 79, seed=0)
 
 
 def long_lines(size):
-    """Lines of 2,000 to 8,000 characters, at least size bytes with their CR LF."""
-    rng = random.Random(2)
-    lengths = []
-    while sum(lengths) + 2 * len(lengths) < size:
-        lengths.append(rng.randint(2000, 8000))
-    return text_lines(lengths, seed=3)
+    """Lines of 2,000 to 8,000 characters."""
+    return drawn_lines(size, lambda rng: rng.randint(2000, 8000), seed=2)
 
 
-FILES = {"ordinary": ordinary_lines, "long lines": long_lines}
+def short_lines(size):
+    """Lines of 0 to 5 characters, a third of them empty: the relay's cost per
+    line, not per character, decides the speed here."""
+    return drawn_lines(size, lambda rng: rng.randint(1, 5) if rng.randrange(3) else 0, seed=4)
+
+
+FILES = {"ordinary": ordinary_lines, "long lines": long_lines, "short lines": short_lines}
+FILE_SHAPES = "ordinary: 79 characters a line; long lines: 2,000 to 8,000; short lines: 0 to 5, a third of them empty"
+
+# What the speed work aims at, at 115200 bps in both console modes: the ratio
+# to the minimal loop by cycles setting and file. Shown beside the figures,
+# never enforced.
+RATIO_TARGETS = {
+    300: {"ordinary": 0.93, "long lines": 0.93, "short lines": 0.80},
+    1000: dict.fromkeys(FILES, 0.97),
+    3000: dict.fromkeys(FILES, 0.99),
+}
 
 
 def caller_log(size):
@@ -128,6 +156,8 @@ PROGRAMS = {
     MINIMAL_LOOP: (batch_line(f"MINLOOP {relay.COM} {BENCH_FILE} > MINLOOP.TXT"), relay.console),
 }
 RELAYS = [name for name in PROGRAMS if name != MINIMAL_LOOP]
+CONSOLE_MODES = ("redirected", "on the screen")
+SENDARO_MODES = [f"SENDARO {mode}" for mode in CONSOLE_MODES]
 
 
 def line_rate(speed):
@@ -168,13 +198,12 @@ class Bench:
         # A quick run's page stays with its runs, away from the real one in docs/.
         self.out = Path(arguments.out or (self.work / "page" if self.quick else ROOT / "docs"))
         size = 16 * 1024 if self.quick else FILE_SIZE
-        files = ["ordinary"] if self.quick else list(FILES)
-        self.lines = {name: FILES[name](size) for name in files}
-        self.speeds = SPEEDS[:1] if self.quick else SPEEDS
-        self.cycles = CYCLES[-1:] if self.quick else CYCLES
+        self.lines = {name: make(size) for name, make in FILES.items()}
+        # The cycles settings of each speed measured.
+        self.cycles = {TARGET_SPEED: CYCLES[TARGET_SPEED][-1:]} if self.quick else CYCLES
         self.log = caller_log(64 * 1024 if self.quick else LOG_SIZE)
         # Run alone first and again among the others: do the figures hold?
-        self.check = Config("ordinary", 115200, max(self.cycles), "SENDARO on the screen")
+        self.check = Config("ordinary", TARGET_SPEED, max(self.cycles[TARGET_SPEED]), "SENDARO on the screen")
         self._lock = threading.Lock()
         self._running = 0
 
@@ -185,7 +214,7 @@ class Bench:
         do not end up alone at the end); the host check's where it starts with
         the DOSBoxes side by side in full swing."""
         configs = [Config(file, speed, cycles, program)
-                   for speed in sorted(self.speeds) for cycles in self.cycles
+                   for speed in sorted(self.cycles) for cycles in self.cycles[speed]
                    for file in self.lines for program in PROGRAMS]
         configs.remove(self.check)
         configs.insert(min(self.jobs, len(configs)), self.check)
@@ -209,7 +238,7 @@ class Bench:
         expected = on_line(lines)
         context = Context(self.dos, self.work, config.folder(suffix))
         files = {BENCH_FILE: relay.console(lines), "MINLOOP.COM": context.program("MINLOOP")}
-        limit = TIME_MARGIN + TIME_FACTOR * len(expected) / line_rate(config.speed)
+        limit = TIME_MARGIN + len(expected) / min(line_rate(config.speed) / TIME_FACTOR, SLOWEST_RATE)
         started = time.monotonic()
         result, call = run(context, files, speed=config.speed, cycles=f"fixed {config.cycles}", timeout=limit)
         measurement = Measurement(config, seconds=time.monotonic() - started, others=others)
@@ -263,10 +292,14 @@ class Bench:
         output = subprocess.run([self.cost, log],
                                 capture_output=True, text=True, timeout=600, check=True).stdout
         figures = {}
-        for mode in ("redirected", "on the screen"):
-            match = re.search(rf"SENDARO, {mode}:\s+([\d.]+) instructions per relayed byte,\s+([\d.]+) per line", output)
-            expect(match, f"SENDARO's cost {mode} in {output!r}")
-            figures[mode] = (float(match[1]), float(match[2]))
+        for mode in CONSOLE_MODES:
+            match = re.search(rf"SENDARO, {mode}:\s+([\d.]+) instructions per relayed byte", output)
+            expect(match, f"SENDARO's cost per byte {mode} in {output!r}")
+            figures[mode] = float(match[1])
+            for file in FILES:
+                match = re.search(rf"SENDARO, {mode}, {file} \(([^)]*)\):\s+([\d.]+) instructions per line", output)
+                expect(match, f"SENDARO's cost per line {mode}, {file}, in {output!r}")
+                figures[mode, file] = (match[1], float(match[2]))
         match = re.search(r"KALVOREN:\s+([\d.]+) instructions per caller-log byte", output)
         expect(match, f"KALVOREN's cost in {output!r}")
         figures["KALVOREN"] = float(match[1])
@@ -317,87 +350,112 @@ def cell(rates, config):
     return f"{rate:,.0f} ({share:.3f})" if share is not None else f"{rate:,.0f}"
 
 
+def target_cell(rates, file, speed, cycles):
+    """SENDARO's target ratio in the configuration, if it has one, and whether
+    both console modes reach it."""
+    target = RATIO_TARGETS.get(cycles, {}).get(file) if speed == TARGET_SPEED else None
+    if target is None:
+        return ""
+    shares = [ratio(rates, Config(file, speed, cycles, name)) for name in SENDARO_MODES]
+    verdict = within(None if None in shares else min(shares), target, at_most=False)
+    return f"at least {target:.2f}" + (f": {verdict}" if verdict else "")
+
+
 def throughput_table(bench, rates):
     rows = ["| file | line | cycles | minimal loop, bytes/s (of the line) | "
             + " | ".join(f"{name}, bytes/s (ratio)" for name in RELAYS) + " | target ratio, SENDARO |",
             "|---|---|---|---:|" + "---:|" * len(RELAYS) + "---|"]
     for file in bench.lines:
-        for speed in bench.speeds:
-            for cycles in bench.cycles:
+        for speed, settings in bench.cycles.items():
+            for cycles in settings:
                 loop = rates.get(Config(file, speed, cycles, MINIMAL_LOOP))
-                target = RATIO_TARGETS.get(cycles) if file == "ordinary" and speed == 115200 else None
                 rows.append(f"| {file} | {speed} bps | {cycles} | "
                             + (f"{loop:,.0f} ({loop / line_rate(speed):.3f})" if loop else "failed") + " | "
                             + " | ".join(cell(rates, Config(file, speed, cycles, name)) for name in RELAYS)
-                            + f" | {f'at least {target}' if target else ''} |")
+                            + f" | {target_cell(rates, file, speed, cycles)} |")
     return rows
 
 
 def plot(bench, rates):
-    """An SVG of each program's ratio to the minimal loop by cycles at 115200
-    bps, one panel a file, with the targets on the ordinary file."""
-    width, height, left, top, panel_width, panel_height, gap = 760, 330, 60, 40, 300, 220, 80
-    colours = dict(zip(RELAYS, ("#1f77b4", "#d62728", "#2ca02c")))
-    ratios = [r for r in (ratio(rates, c) for c in rates) if r is not None]
-    low = math.floor(min([0.5] + ratios) * 10) / 10
-    high = max([1.05] + [r + 0.02 for r in ratios])
+    """An SVG of SENDARO's ratio to the minimal loop by cycles at 115200 bps:
+    a line for each file and console mode, the file's colour, and the targets
+    as dashes in the colour of the file they are for."""
+    width, height, left, top, panel_width, panel_height = 780, 380, 60, 40, 460, 280
+    cycles = bench.cycles[TARGET_SPEED]
+    colours = dict(zip(FILES, ("#1f77b4", "#d62728", "#2ca02c")))
+    dashes = dict(zip(SENDARO_MODES, ("", "6,3")))
+    curves = {(file, name): [(index, r) for index, c in enumerate(cycles)
+                             if (r := ratio(rates, Config(file, TARGET_SPEED, c, name))) is not None]
+              for file in bench.lines for name in SENDARO_MODES}
+    shown = [r for points in curves.values() for _, r in points]
+    targets = [(index, file, RATIO_TARGETS[c][file]) for index, c in enumerate(cycles)
+               if c in RATIO_TARGETS for file in bench.lines]
+    low = math.floor(min([0.5] + shown + [t for _, _, t in targets]) * 10) / 10
+    high = max([1.05] + [r + 0.02 for r in shown])
 
     def y(value):
         return top + panel_height * (high - value) / (high - low)
 
-    def x(panel, index):
-        return left + panel * (panel_width + gap) + panel_width * (index + 0.5) / len(bench.cycles)
+    def x(index):
+        return left + panel_width * (index + 0.5) / len(cycles)
 
     parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
              f'font-family="sans-serif" font-size="12">',
-             f'<rect width="{width}" height="{height}" fill="white"/>']
-    for panel, file in enumerate(bench.lines):
-        x0 = left + panel * (panel_width + gap)
-        parts.append(f'<text x="{x0 + panel_width / 2}" y="{top - 15}" text-anchor="middle" '
-                     f'font-weight="bold">{file}, 115200 bps</text>')
-        parts.append(f'<rect x="{x0}" y="{top}" width="{panel_width}" height="{panel_height}" '
-                     f'fill="none" stroke="black"/>')
-        step = 0.1
-        value = low
-        while value <= 1.0001:
-            parts.append(f'<line x1="{x0}" x2="{x0 + panel_width}" y1="{y(value):.1f}" y2="{y(value):.1f}" '
-                         f'stroke="#ddd"/>')
-            parts.append(f'<text x="{x0 - 5}" y="{y(value) + 4:.1f}" text-anchor="end">{value:.1f}</text>')
-            value += step
-        parts.append(f'<line x1="{x0}" x2="{x0 + panel_width}" y1="{y(1):.1f}" y2="{y(1):.1f}" '
-                     f'stroke="#888" stroke-width="2"/>')
-        for index, cycles in enumerate(bench.cycles):
-            parts.append(f'<text x="{x(panel, index):.1f}" y="{top + panel_height + 16}" '
-                         f'text-anchor="middle">{cycles}</text>')
-        parts.append(f'<text x="{x0 + panel_width / 2}" y="{top + panel_height + 34}" '
-                     f'text-anchor="middle">DOSBox cycles=fixed</text>')
-        for name in RELAYS:
-            points = [(x(panel, i), y(r)) for i, c in enumerate(bench.cycles)
-                      if (r := ratio(rates, Config(file, 115200, c, name))) is not None]
-            path = " ".join(f"{px:.1f},{py:.1f}" for px, py in points)
-            parts.append(f'<polyline points="{path}" fill="none" stroke="{colours[name]}" stroke-width="2"/>')
-            parts.extend(f'<circle cx="{px:.1f}" cy="{py:.1f}" r="3" fill="{colours[name]}"/>'
-                         for px, py in points)
-        if file == "ordinary":
-            for index, cycles in enumerate(bench.cycles):
-                if cycles in RATIO_TARGETS:
-                    ty = y(RATIO_TARGETS[cycles])
-                    parts.append(f'<line x1="{x(panel, index) - 12:.1f}" x2="{x(panel, index) + 12:.1f}" '
-                                 f'y1="{ty:.1f}" y2="{ty:.1f}" stroke="black" stroke-width="2" '
-                                 f'stroke-dasharray="3,2"/>')
+             f'<rect width="{width}" height="{height}" fill="white"/>',
+             f'<text x="{left + panel_width / 2}" y="{top - 15}" text-anchor="middle" '
+             f'font-weight="bold">SENDARO at {TARGET_SPEED} bps</text>',
+             f'<rect x="{left}" y="{top}" width="{panel_width}" height="{panel_height}" fill="none" stroke="black"/>']
+    for tenth in range(round(low * 10), 11):
+        value = tenth / 10
+        parts.append(f'<line x1="{left}" x2="{left + panel_width}" y1="{y(value):.1f}" y2="{y(value):.1f}" '
+                     f'stroke="#ddd"/>')
+        parts.append(f'<text x="{left - 5}" y="{y(value) + 4:.1f}" text-anchor="end">{value:.1f}</text>')
+    parts.append(f'<line x1="{left}" x2="{left + panel_width}" y1="{y(1):.1f}" y2="{y(1):.1f}" '
+                 f'stroke="#888" stroke-width="2"/>')
+    for index, setting in enumerate(cycles):
+        parts.append(f'<text x="{x(index):.1f}" y="{top + panel_height + 16}" text-anchor="middle">{setting}</text>')
+    parts.append(f'<text x="{left + panel_width / 2}" y="{top + panel_height + 34}" '
+                 f'text-anchor="middle">DOSBox cycles=fixed</text>')
     parts.append(f'<text x="15" y="{top + panel_height / 2}" text-anchor="middle" '
                  f'transform="rotate(-90 15 {top + panel_height / 2})">ratio to the minimal loop</text>')
-    legend = ([(name, colours[name], "") for name in RELAYS]
-              + [("minimal loop", "#888", ""), ("target (SENDARO)", "black", "3,2")])
-    lx = 10
-    for name, colour, dash in legend:
-        dashes = f' stroke-dasharray="{dash}"' if dash else ""
-        parts.append(f'<line x1="{lx}" x2="{lx + 25}" y1="{height - 14}" y2="{height - 14}" stroke="{colour}" '
-                     f'stroke-width="2"{dashes}/>')
-        parts.append(f'<text x="{lx + 30}" y="{height - 10}">{name}</text>')
-        lx += 45 + 6.5 * len(name)   # about a character's width at this size
+    for (file, name), points in curves.items():
+        dash = f' stroke-dasharray="{dashes[name]}"' if dashes[name] else ""
+        path = " ".join(f"{x(index):.1f},{y(r):.1f}" for index, r in points)
+        parts.append(f'<polyline points="{path}" fill="none" stroke="{colours[file]}" stroke-width="2"{dash}/>')
+        parts.extend(f'<circle cx="{x(index):.1f}" cy="{y(r):.1f}" r="3" fill="{colours[file]}"/>'
+                     for index, r in points)
+    files = list(bench.lines)
+
+    def target_dash(centre, level, file):
+        """A file's target: a short thick dash, the files' side by side."""
+        start = centre - 6 * len(files) + 12 * files.index(file)
+        return (f'<line x1="{start:.1f}" x2="{start + 10:.1f}" y1="{level:.1f}" y2="{level:.1f}" '
+                f'stroke="{colours[file]}" stroke-width="4"/>')
+
+    parts.extend(target_dash(x(index), y(target), file) for index, file, target in targets)
+    for index, target in sorted({(index, target) for index, _, target in targets}):
+        parts.append(f'<text x="{x(index) + 6 * len(files) + 4:.1f}" y="{y(target) + 4:.1f}" '
+                     f'font-size="10">{target:.2f}</text>')
+    legend = [(f"{file}, {name.removeprefix('SENDARO ')}", colours[file], dashes[name])
+              for file in files for name in SENDARO_MODES] + [("minimal loop", "#888", "")]
+    lx = left + panel_width + 25
+    for row, (label, colour, dash) in enumerate(legend):
+        ly = top + 10 + 20 * row
+        dashing = f' stroke-dasharray="{dash}"' if dash else ""
+        parts.append(f'<line x1="{lx}" x2="{lx + 30}" y1="{ly}" y2="{ly}" stroke="{colour}" '
+                     f'stroke-width="2"{dashing}/>')
+        parts.append(f'<text x="{lx + 38}" y="{ly + 4}">{label}</text>')
+    ly = top + 10 + 20 * len(legend)
+    parts.extend(target_dash(lx + 15, ly, file) for file in files)
+    parts.append(f'<text x="{lx + 38}" y="{ly + 4}">target, for the file of its colour</text>')
     parts.append("</svg>")
     return "\n".join(parts) + "\n"
+
+
+def spoken_list(items):
+    """1, 2 and 3."""
+    items = [str(item) for item in items]
+    return " and ".join(filter(None, [", ".join(items[:-1]), items[-1]]))
 
 
 def within(value, limit, at_most=True):
@@ -435,12 +493,9 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
     clock_size, clock_memory = sizes["KALVOREN"]
     log_mb = len(bench.log) / 2 ** 20
     cost_rows = [
-        ("SENDARO redirected: instructions per relayed byte", f"{costs['redirected'][0]:.1f}",
-         f"at most {INSTRUCTIONS_PER_BYTE_TARGET}", within(costs["redirected"][0], INSTRUCTIONS_PER_BYTE_TARGET)),
-        ("SENDARO on the screen: instructions per relayed byte", f"{costs['on the screen'][0]:.1f}",
-         f"at most {INSTRUCTIONS_PER_BYTE_TARGET}", within(costs["on the screen"][0], INSTRUCTIONS_PER_BYTE_TARGET)),
-        ("SENDARO redirected: instructions per line of 79 characters", f"{costs['redirected'][1]:.1f}", "", ""),
-        ("SENDARO on the screen: instructions per line of 79 characters", f"{costs['on the screen'][1]:.1f}", "", ""),
+        *((f"SENDARO {mode}: instructions per relayed byte", f"{costs[mode]:.1f}",
+           f"at most {INSTRUCTIONS_PER_BYTE_TARGET}", within(costs[mode], INSTRUCTIONS_PER_BYTE_TARGET))
+          for mode in CONSOLE_MODES),
         (f"KALVOREN: instructions per caller-log byte ({log_mb:.2g} MB log)", f"{costs['KALVOREN']:.2f}",
          f"at most {CLOCK_INSTRUCTIONS_TARGET}", within(costs["KALVOREN"], CLOCK_INSTRUCTIONS_TARGET)),
         (f"KALVOREN: time in DOSBox on the {log_mb:.2g} MB log, cycles={dosbox.DEFAULT_CYCLES}",
@@ -483,19 +538,26 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         "  which reads the file in 32 KB blocks and for each byte only waits for the transmit",
         "  holding register to be empty and writes it: the line's limit in that configuration.",
         "  The ratio is a program's speed over the minimal loop's in the same configuration.",
-        f"- **The files**, made deterministically from a seed: {sizes_text}"
-        + ("." if bench.quick else " (ordinary: 79 characters a line; long lines: 2,000 to 8,000 characters)."),
-        "- **The configurations**: " + " and ".join(f"{s} bps" for s in bench.speeds) + ", each at DOSBox "
-        + ", ".join(f"`cycles=fixed {c}`" for c in bench.cycles) + ". `cycles=fixed` pins the emulated",
-        "  CPU's speed, and the UART paces the line by the divisor in emulated time, so the figures",
-        f"  hold as long as the host keeps up: the runs go {bench.jobs} side by side, and one",
-        "  configuration is run alone first and again among the others to check it.",
+        f"- **The files**, made deterministically from a seed: {sizes_text} ({FILE_SHAPES}).",
+        "  On short lines the cost of a line, not of a character, decides the speed.",
+        "- **The configurations**: " + "; ".join(
+            f"{speed} bps at DOSBox `cycles=fixed` " + spoken_list(settings)
+            for speed, settings in bench.cycles.items()) + "."
+        + (" At 9600 bps a byte takes twelve times as long on the line, so only the slowest settings"
+           " could fall behind there." if len(bench.cycles) > 1 else ""),
+        "  `cycles=fixed` pins the emulated CPU's speed, and the UART paces the line by the divisor",
+        f"  in emulated time, so the figures hold as long as the host keeps up: the runs go {bench.jobs}",
+        "  side by side, and one configuration is run alone first and again among the others to",
+        "  check it.",
         "- **Cost**: `build/tests/machine_code/machine_code_cost` counts the instructions the",
         "  built .COM images execute on the machine-code tier (a transmitter always ready, so only",
-        "  work counts), SENDARO's on lines of 79 characters and KALVOREN's on a caller log of",
-        f"  {log_mb:.2g} MB (100-character lines, one in ten with a time). KALVOREN's time is taken",
-        f"  in DOSBox at `cycles={dosbox.DEFAULT_CYCLES}` under `CLKSHIM`, as `tests/e2e/clock_test.py`",
-        "  runs it, on that log, less a run on its first lines (DOSBox's start drops out).",
+        "  work counts): SENDARO's per relayed byte on lines of 79 characters and per line on a",
+        "  fixture of each shape, KALVOREN's per byte on a caller log of",
+        f"  {log_mb:.2g} MB (100-character lines, one in ten with a time). Each figure is the difference",
+        "  between a run on its fixture and one on the fixture twice, so that start-up and ending",
+        f"  drop out. KALVOREN's time is taken in DOSBox at `cycles={dosbox.DEFAULT_CYCLES}` under `CLKSHIM`,",
+        "  as `tests/e2e/clock_test.py` runs it, on that log, less a run on its first lines",
+        "  (DOSBox's start drops out).",
         "- **Size** is the .COM file's bytes; **memory** the linker's `__paragraphs_needed`",
         "  (image, data and 4 KB of stack) times 16, which start-up checks against DOS's block.",
         "",
@@ -510,17 +572,26 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         "## The line: bytes per second at the caller",
         "",
         "Ratio: to the minimal loop in the same configuration. Targets of the speed work",
-        "(not enforced) are on the ordinary file at 115200 bps, for both console modes.",
+        f"(not enforced) are at {TARGET_SPEED} bps, for both console modes of SENDARO: met when",
+        "both reach them.",
         "",
         *throughput_table(bench, rates),
         "",
-        "![Ratio to the minimal loop by cycles at 115200 bps](benchmarks.svg)",
+        f"![SENDARO's ratio to the minimal loop by cycles at {TARGET_SPEED} bps, for each file and console mode]"
+        "(benchmarks.svg)",
         "",
         "## Cost, size and memory",
         "",
         "| figure | measured | target | |",
         "|---|---:|---|---|",
         *(f"| {name} | {value} | {target} | {met} |" for name, value, target, met in cost_rows),
+        "",
+        "SENDARO's instructions per line, on the machine-code tier's fixture of each shape:",
+        "",
+        "| lines | " + " | ".join(CONSOLE_MODES) + " |",
+        "|---|" + "---:|" * len(CONSOLE_MODES),
+        *(f"| {file} ({costs[CONSOLE_MODES[0], file][0]}) | "
+          + " | ".join(f"{costs[mode, file][1]:.1f}" for mode in CONSOLE_MODES) + " |" for file in FILES),
         "",
     ]
     if failures:

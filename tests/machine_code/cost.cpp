@@ -1,6 +1,7 @@
 // Instructions the real code executes, counted on the machine-code tier with
 // a transmitter that is always ready, so that only work counts, not waiting.
-// Prints SENDARO's cost per relayed byte and per line, redirected and on the
+// Prints SENDARO's cost per relayed byte, and per line of each shape the
+// benchmark sends (short, ordinary and long lines), redirected and on the
 // screen, and KALVOREN's per caller-log byte. Each figure is the difference
 // between a run on a fixture and one on twice that fixture, so start-up and
 // ending drop out.
@@ -21,17 +22,34 @@ namespace {
 
 using namespace machine_code;
 
-constexpr int lines = 200;
 bool failed = false;
 
-// Ordinary text: lines of 79 characters.
-std::string news(int count)
+// The lines of each shape, named as the benchmark names its files. A fixture
+// holds whole rounds of its lengths' pattern, so that its lines average as
+// the shape's do.
+struct Shape {
+    const char* name;
+    const char* lengths;
+    int lines;
+    int (*length)(int line);
+};
+
+const Shape shapes[] = {
+    {"short lines", "0 to 5 characters, a third empty", 300, [](int line) { return line % 3 ? 1 + line % 5 : 0; }},
+    {"ordinary", "79 characters", 200, [](int) { return 79; }},
+    {"long lines", "2,000 to 8,000 characters", 10, [](int line) { return 2000 + 1500 * (line % 5); }},
+};
+const Shape& ordinary = shapes[1];
+
+// The shape's fixture: words and blanks, each line ended by CR LF.
+std::string fixture(const Shape& shape)
 {
+    static const std::string words = "the board has new files this week and the caller may read the news ";
     std::string text;
-    for (int i = 0; i < count; ++i) {
-        std::string line = "Line " + std::to_string(i) + " of the news: ";
-        while (line.size() < 79) line += static_cast<char>('a' + line.size() % 26);
-        text += line + "\r\n";
+    for (int line = 0; line < shape.lines; ++line) {
+        for (int column = 0; column < shape.length(line); ++column)
+            text += words[(7 * line + column) % words.size()];
+        text += "\r\n";
     }
     return text;
 }
@@ -48,10 +66,10 @@ void count_program_instructions(CpuPc& cpu, uint64_t& executed)
     cpu.before_instruction = [&executed](uint64_t, FarPtr at) { executed += at.segment != bios_segment; };
 }
 
-Count relay(int count, bool redirected)
+Count relay(const std::string& text, bool redirected)
 {
     sim::Machine& pc = fresh_pc();
-    pc.files["NEWS.TXT"].bytes = news(count);
+    pc.files["NEWS.TXT"].bytes = text;
     pc.stdout_redirected = redirected;
     uint64_t executed = 0;
     const Ending ending =
@@ -59,6 +77,14 @@ Count relay(int count, bool redirected)
     if (!ending.fault.empty()) std::fprintf(stderr, "SENDARO failed: %s\n", ending.fault.c_str());
     failed |= ending.status != 0;
     return {executed, pc.com(2).transmitted().size()};
+}
+
+// What relaying the shape's fixture once more costs.
+Count extra_relay(const Shape& shape, bool redirected)
+{
+    const std::string text = fixture(shape);
+    const Count one = relay(text, redirected), two = relay(text + text, redirected);
+    return {two.instructions - one.instructions, two.bytes - one.bytes};
 }
 
 // Caller-log lines of 100 characters, one in ten with a time.
@@ -88,12 +114,21 @@ Count clock(const std::string& log)
     return {executed, log.size()};
 }
 
-void print_relay(const char* mode, bool redirected)
+// One figure a line, its label padded so that the figures line up.
+void print_figure(const std::string& label, int decimals, double figure, const char* unit)
 {
-    const Count one = relay(lines, redirected), two = relay(2 * lines, redirected);
-    const double instructions = static_cast<double>(two.instructions - one.instructions);
-    std::printf("SENDARO, %-15s %7.1f instructions per relayed byte, %8.1f per line of 79 characters\n", mode,
-                instructions / static_cast<double>(two.bytes - one.bytes), instructions / lines);
+    std::printf("%-72s %9.*f %s\n", (label + ":").c_str(), decimals, figure, unit);
+}
+
+void print_relay(const std::string& mode, bool redirected)
+{
+    const Count bytes = extra_relay(ordinary, redirected);
+    print_figure("SENDARO, " + mode, 1, static_cast<double>(bytes.instructions) / static_cast<double>(bytes.bytes),
+                 "instructions per relayed byte (ordinary lines)");
+    for (const Shape& shape : shapes)
+        print_figure("SENDARO, " + mode + ", " + shape.name + " (" + shape.lengths + ")", 1,
+                     static_cast<double>(extra_relay(shape, redirected).instructions) / shape.lines,
+                     "instructions per line");
 }
 
 }  // namespace
@@ -109,10 +144,11 @@ int main(int argc, char** argv)
         }
         log.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    print_relay("redirected:", true);
-    print_relay("on the screen:", false);
+    print_relay("redirected", true);
+    print_relay("on the screen", false);
     const Count one = clock(log), two = clock(log + log);
-    std::printf("KALVOREN:                 %7.2f instructions per caller-log byte\n",
-                static_cast<double>(two.instructions - one.instructions) / static_cast<double>(two.bytes - one.bytes));
+    print_figure("KALVOREN", 2,
+                 static_cast<double>(two.instructions - one.instructions) / static_cast<double>(two.bytes - one.bytes),
+                 "instructions per caller-log byte");
     return failed ? 1 : 0;
 }
