@@ -1,11 +1,13 @@
 # Real-mode .COM programs, compiled by the host's g++ with -m16 and linked
 # into a flat image by our linker script. The link optimises the whole
 # program as one (-flto): calls across files inline and their arguments
-# fold, which takes about a tenth off each image.
+# fold, which takes about a tenth off each image. Data is aligned only as
+# the ABI asks (-malign-data=abi): no padding before the tables.
 set(DOS_COMPILE_FLAGS
     -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti -fno-pic
     -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
     -mno-80387 -fno-builtin -ffunction-sections -fdata-sections -mregparm=3 -fomit-frame-pointer -mpreferred-stack-boundary=2
+    -malign-data=abi
     -flto)
 set(DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/com.ld)
 set(DOS_OUTPUT_DIR ${PROJECT_BINARY_DIR}/dos)

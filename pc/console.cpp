@@ -5,6 +5,7 @@
 
 #include "pc/dos.h"
 #include "pc/screen.h"
+#include "pc/text.h"
 
 namespace {
 
@@ -17,20 +18,47 @@ Output where_lines_go()
     return output;
 }
 
+// Redirected lines wait here for one DOS write, which costs about as much
+// as the line's own work whatever its length.
+Text<2048> gathered;
+
 }  // namespace
 
-void prepare_to_show(const char* chars, uint16_t count)
+void write_gathered_lines()
 {
-    if (where_lines_go() == Output::screen) screen::prepare_line(chars, count);
+    // To DOS a write of no bytes means "truncate here", not "write nothing".
+    if (gathered.length > 0) dos::write_stdout(gathered.chars, gathered.length);
+    gathered.clear();
+}
+
+namespace {
+
+void gather(const char* chars, uint16_t count)
+{
+    if (count > gathered.capacity - gathered.length) write_gathered_lines();
+    if (count > gathered.capacity) return dos::write_stdout(chars, count);
+    __builtin_memcpy(gathered.chars + gathered.length, chars, count);
+    gathered.length += count;
+}
+
+}  // namespace
+
+CellRun begin_showing_line(const char* chars, uint16_t count)
+{
+    if (where_lines_go() == Output::screen) return screen::place_line(chars, count);
+    gather(chars, count);
+    gather("\r\n", 2);
+    return {};
+}
+
+void finish_showing(CellRun& cells)
+{
+    if (cells.count > 0) screen::write_cells(cells);
 }
 
 void show_line(const char* chars, uint16_t count)
 {
-    if (where_lines_go() == Output::screen) {
-        screen::write_prepared_line(chars, count);
-        return;
-    }
-    // To DOS a write of no bytes means "truncate here", not "write nothing".
-    if (count > 0) dos::write_stdout(chars, count);
-    dos::write_stdout("\r\n", 2);
+    CellRun cells = begin_showing_line(chars, count);
+    finish_showing(cells);
+    write_gathered_lines();
 }

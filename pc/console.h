@@ -1,9 +1,19 @@
 #pragma once
 #include <stdint.h>
 
+#include "pc/side_work.h"
+
 // One whole console line: straight into the text screen when standard output
 // is the console, else to standard output followed by CR LF.
 void show_line(const char* chars, uint16_t count);
-// Called before the line is sent: on the screen, its cells are then laid
-// out while it goes to the caller.
-void prepare_to_show(const char* chars, uint16_t count);
+
+// The same for lines that follow one another quickly, in parts. The first
+// does at once what is cheap: on the screen, it scrolls to make room and puts
+// the cursor after the line, and hands back the line's cells to be written;
+// redirected, it gathers the line with the lines before it, for one DOS
+// write of many. finish_showing writes the cells that the caller did not
+// write meanwhile: until then the line's characters must stay where they
+// are. write_gathered_lines gives DOS the lines gathered so far.
+CellRun begin_showing_line(const char* chars, uint16_t count);
+void finish_showing(CellRun& cells);
+void write_gathered_lines();

@@ -5,7 +5,6 @@
 
 #include "pc/bios.h"
 #include "pc/far.h"
-#include "pc/side_work.h"
 
 namespace screen {
 
@@ -80,54 +79,12 @@ uint8_t line_attribute(const Page& page)
 }
 
 // The BIOS scrolls: a whole screen moved one instruction at a time would
-// cost more than the line it makes room for.
-void start_next_line(Page& page)
+// cost more than the line it makes room for. A line that takes more rows
+// than there are below the cursor scrolls them in at once.
+void scroll_up(const Page& page, uint16_t lines)
 {
-    page.column = 0;
-    if (page.row + 1 < page.rows)
-        ++page.row;
-    else
-        bios::scroll_up(page.rows - 1, page.columns - 1, blank_cell() >> 8);
-}
-
-// The cells of the line that write_prepared_line shows next, as far as the
-// send loop has laid them out while the line went to the caller.
-constexpr uint16_t prepared_room = 256;
-uint16_t prepared_cells[prepared_room];
-const char* prepared_for;
-
-uint16_t cells_laid_out(const char* chars)
-{
-    const uint16_t laid = chars == prepared_for ? static_cast<uint16_t>(side_work.cells_to - prepared_cells) : 0;
-    side_work.cells_left = 0;
-    prepared_for = nullptr;
-    return laid;
-}
-
-// A far write or two for each row the line touches (the first `laid` cells
-// are ready in prepared_cells and go over as they are, the rest are made
-// here), and one cursor update.
-void write_line_with(const char* chars, uint16_t count, uint16_t laid)
-{
-    Page& page = current_page();
-    const uint8_t line_colours = line_attribute(page);
-    const uint16_t* cells = prepared_cells;
-    while (count > 0) {
-        if (page.column >= page.columns) start_next_line(page);
-        const uint16_t room = page.columns - page.column;
-        const uint16_t part = count < room ? count : room;
-        const uint16_t offset = page.offset_of(page.row, page.column);
-        const uint16_t copied = laid < part ? laid : part;
-        if (copied > 0) far_copy16(page.segment, offset, cells, copied);
-        if (part > copied) far_write_cells(page.segment, offset + 2 * copied, chars + copied, part - copied, line_colours);
-        cells += copied;
-        laid -= copied;
-        chars += part;
-        count -= part;
-        page.column += part;
-    }
-    start_next_line(page);
-    bios::set_cursor(page.number, static_cast<uint8_t>(page.row), 0);
+    bios::scroll_up(lines < page.rows ? static_cast<uint8_t>(lines) : 0, page.rows - 1, page.columns - 1,
+                    blank_cell() >> 8);
 }
 
 }  // namespace
@@ -145,16 +102,48 @@ void clear()
     bios::set_cursor(page.number, 0, 0);
 }
 
-void prepare_line(const char* chars, uint16_t count)
+// The rows of a page follow one another in video memory, so a line that
+// wraps is one run of cells from the cursor on: the screen scrolls first by
+// as many rows as the line takes beyond the last one, and the cells that
+// this takes out of view are never written. A cursor past the right edge
+// counts as at it.
+CellRun place_line(const char* chars, uint16_t count)
 {
-    side_work.attribute = attribute_known ? attribute : line_attribute(current_page());
-    side_work.cells_from = prepared_for = chars;
-    side_work.cells_to = prepared_cells;
-    side_work.cells_left = count < prepared_room ? count : prepared_room;
+    Page& page = current_page();
+    const uint8_t colours = line_attribute(page);
+    const uint16_t columns = page.columns;
+    const uint16_t column = page.column < columns ? page.column : columns;
+    uint16_t first = page.row * columns + column;  // cells from the page's start
+    const uint16_t end = column + count;            // from the start of the cursor's row
+    uint16_t next_row = page.row + (end > columns ? (end - 1) / columns + 1 : 1);
+    uint16_t out_of_view = 0;
+    if (next_row >= page.rows) {
+        const uint16_t lines = next_row - (page.rows - 1);
+        scroll_up(page, lines);
+        const uint16_t scrolled = lines * columns;
+        if (scrolled > first) {
+            out_of_view = scrolled - first < count ? scrolled - first : count;
+            first = 0;
+        } else {
+            first -= scrolled;
+        }
+        next_row = page.rows - 1;
+    }
+    bios::set_cursor(page.number, static_cast<uint8_t>(next_row), 0);
+    return {chars + out_of_view, static_cast<uint16_t>(count - out_of_view), page.segment,
+            static_cast<uint16_t>(page.start + 2 * first), colours};
 }
 
-void write_prepared_line(const char* chars, uint16_t count) { write_line_with(chars, count, cells_laid_out(chars)); }
+void write_cells(CellRun& cells)
+{
+    far_write_cells(cells.segment, cells.offset, cells.chars, cells.count, cells.attribute);
+    cells.count = 0;
+}
 
-void write_line(const char* chars, uint16_t count) { write_line_with(chars, count, 0); }
+void write_line(const char* chars, uint16_t count)
+{
+    CellRun cells = place_line(chars, count);
+    write_cells(cells);
+}
 
 }  // namespace screen

@@ -1,6 +1,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "pc/side_work.h"
+
 // The text screen, written directly in video memory (colour or monochrome
 // adapter, active page), with the BIOS cursor kept in step.
 namespace screen {
@@ -36,9 +38,11 @@ void clear();
 // Writes the characters at the cursor, wrapping at the right edge and scrolling
 // at the bottom; the cursor then stands at the start of the next line.
 void write_line(const char* chars, uint16_t count);
-// Has the send loop's side work lay out the screen cells of a line (its
-// first 256 characters) while the line is sent; write_prepared_line then
-// shows it as write_line does, with the cells laid out so far.
-void prepare_line(const char* chars, uint16_t count);
-void write_prepared_line(const char* chars, uint16_t count);
+// What write_line does but for writing the cells: the screen scrolled to
+// make room for the line and the cursor put after it. The cells it leaves
+// to write come back, for the send loop to write while the next line goes
+// to the caller (cells scrolled out of view on the way are left out);
+// write_cells writes what is left of them.
+CellRun place_line(const char* chars, uint16_t count);
+void write_cells(CellRun& cells);
 }  // namespace screen

@@ -5,7 +5,6 @@
 #include "pc/com_ports.h"
 #include "pc/ports.h"
 #include "pc/receive.h"
-#include "pc/side_work.h"
 #include "pc/uart.h"
 
 namespace {
@@ -64,10 +63,10 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
     return 1;
 }
 
-int16_t send_text(TextView text)
+int16_t send_text(TextView text, SideWork& while_busy)
 {
     if (!open_port.taken) return 0;
-    return static_cast<int16_t>(uart_send(open_port.saved.base, text.chars, text.length, carrier_check, side_work));
+    return static_cast<int16_t>(uart_send(open_port.saved.base, text.chars, text.length, carrier_check, while_busy));
 }
 
 // The host's vector is back before any of its settings are: with

@@ -4,24 +4,34 @@
 // Work that the serial kit's send loop does while the UART is still busy
 // with the characters handed to it: time that a slow machine would spend
 // waiting, and that the work between two lines would otherwise cost the
-// line. First the screen cells of the line being sent, for showing it once
-// it has gone out; then a look ahead for the end of the next line.
-struct SideWork {
-    // Characters from `cells_from` become screen cells (the character with
-    // `attribute`) at `cells_to`, four at a time while four are left.
-    const char* cells_from;
-    uint16_t* cells_to;
-    uint16_t cells_left;
+// line. Whoever sends says what the work is; the loop knows nothing of
+// screens or of text files.
+
+// Screen cells to write: each character of `chars` with `attribute`, at
+// segment:offset on, four at a time while four are left. The screen hands
+// them out (screen::place_line); what the loop does not get to is written
+// afterwards by whoever handed them out.
+struct CellRun {
+    const char* chars;
+    uint16_t count;
+    uint16_t segment;
+    uint16_t offset;
     uint8_t attribute;
-    // Moved on four bytes at a time while none of them is below 1Bh (so
-    // they hold no CR, LF, zero byte or Ctrl-Z) and it lies below
-    // `look_ahead_until`: three bytes before the end of what may be looked
-    // at, so that all four are there. Four bytes with one below 1Bh end it:
-    // it stops at that byte, and `look_ahead_until` becomes zero.
-    const char* look_ahead;
-    const char* look_ahead_until;
 };
 
-// The program's one side work, armed by the console and the text file and
-// done by send_text.
-extern SideWork side_work;
+// A scan for the first byte below `floor` (at most 80h): moved on four bytes
+// at a time while none of them is below it and `from` lies below `until`,
+// three bytes before the end of what may be looked at, so that all four are
+// there. Four bytes with one below the floor end it: `from` stops at that
+// byte and `until` becomes zero. Whoever armed it reads `from` afterwards.
+struct LookAhead {
+    const char* from;
+    const char* until;
+    uint8_t floor;
+};
+
+// The cells first, then the look ahead.
+struct SideWork {
+    CellRun cells;
+    LookAhead ahead;
+};

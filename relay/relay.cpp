@@ -18,26 +18,59 @@ constexpr int32_t speed_as_host_set = 0;
 static_assert(LineText::capacity == 32767);
 LineText line_text;
 
+// The next line by the slow way, which may read from DOS and refill the
+// block or the storage that the line before still stands in: so everything
+// shown so far is out first.
+Failure read_next_line(Line& line, bool& at_end, SideWork& while_sending)
+{
+    finish_showing(while_sending.cells);
+    write_gathered_lines();
+    Failure failure = test_end_of_file(at_end);
+    if (failure != Failure::none || at_end) return failure;
+    return read_line(line_text, line, while_sending.ahead);
+}
+
+// The line as one text with its CR LF.
+Failure join_line_ending(const Line& line, TextView& text)
+{
+    if (line.line_ending_follows) {
+        text = TextView(line.chars, line.length + 2);
+        return Failure::none;
+    }
+    if (!line_text.append(line_ending, 2)) return Failure::illegal_function_call;
+    text = line_text;
+    return Failure::none;
+}
+
 // Sends a line break, then each line of the open file with its line ending,
 // showing each line once it has gone to the caller.
+//
+// The lines overlap, so that the UART is kept busy across each line's
+// start: while a line goes out, the send loop writes the screen cells of the
+// line before it and looks for the end of the line after it. Only what is
+// left of that work, and the line's own start on the console (a scroll, the
+// cursor, or gathering redirected output), are done between two lines. The
+// rules this keeps: a line is shown only once it has been handed to the
+// line; the cells of a line are all written before the next line takes its
+// place on the screen; and nothing is left unshown when the file may go to
+// DOS or the relay ends.
 Failure relay_lines()
 {
-    send_text(line_ending);
+    SideWork while_sending{};
+    send_text(line_ending, while_sending);
     for (;;) {
-        bool at_end;
-        Failure failure = test_end_of_file(at_end);
-        if (failure != Failure::none || at_end) return failure;
         Line line;
-        failure = read_line(line_text, line);
-        if (failure != Failure::none) return failure;
-        prepare_to_show(line.chars, line.length);
-        if (line.line_ending_follows) {
-            send_text(TextView(line.chars, line.length + 2));
-        } else {
-            if (!line_text.append(line_ending, 2)) return Failure::illegal_function_call;
-            send_text(line_text);
+        if (!take_line_in_place(line, while_sending.ahead)) {
+            bool at_end = false;
+            Failure failure = read_next_line(line, at_end, while_sending);
+            if (failure != Failure::none || at_end) return failure;
         }
-        show_line(line.chars, line.length);
+        TextView text(line_ending);
+        Failure failure = join_line_ending(line, text);
+        if (failure != Failure::none) return failure;
+        send_text(text, while_sending);
+        finish_showing(while_sending.cells);
+        while_sending.cells = begin_showing_line(line.chars, line.length);
     }
 }
 

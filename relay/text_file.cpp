@@ -2,7 +2,6 @@
 
 #include "pc/dos.h"
 #include "pc/files.h"
-#include "pc/side_work.h"
 // span_at_least<Floor>: each target's own string scan, found on its include path.
 #include "text_scan.h"
 
@@ -60,8 +59,6 @@ Failure fill_block()
     file.next = 0;
     file.filled = result.value;
     file.ended = result.value == 0;
-    // What the look ahead vouched for was in the block before.
-    side_work.look_ahead = side_work.look_ahead_until = nullptr;
     return Failure::none;
 }
 
@@ -101,20 +98,18 @@ uint16_t ordinary_span(const char* from, uint16_t left)
     }
 }
 
-// The bytes from `from` on that the send loop's look ahead found to be no
-// CR, LF, zero byte or Ctrl-Z while the line before went out.
-uint16_t looked_ahead(const char* from, uint16_t left)
+// The bytes from `from` on that the look ahead found to be no CR, LF, zero
+// byte or Ctrl-Z.
+uint16_t looked_ahead(const char* from, uint16_t left, const LookAhead& ahead)
 {
-    const char* const ahead = side_work.look_ahead;
-    return ahead > from && ahead <= from + left ? static_cast<uint16_t>(ahead - from) : 0;
+    return ahead.from > from && ahead.from <= from + left ? static_cast<uint16_t>(ahead.from - from) : 0;
 }
 
-// The send loop looks for the end of the next line while the line just read
-// goes out: the rest of the block is there to look at.
-void look_ahead_from_next()
+// The look ahead for the end of the next line: the rest of the block is
+// there to look at.
+void look_ahead_from_next(LookAhead& ahead)
 {
-    side_work.look_ahead = file.block + file.next;
-    side_work.look_ahead_until = file.block + (file.filled >= 3 ? file.filled - 3 : 0);
+    ahead = {file.block + file.next, file.block + (file.filled >= 3 ? file.filled - 3 : 0), end_of_file_mark + 1};
 }
 
 }  // namespace
@@ -153,7 +148,7 @@ namespace {
 
 // A line that the block cannot give in place: read into the storage, the
 // `ordinary` bytes that stand next already counted.
-Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary)
+Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhead& ahead)
 {
     storage.clear();
     bool after_line_feed = false;  // a CR right after a line feed is text too
@@ -178,31 +173,45 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary)
         ordinary = ordinary_span(file.block + file.next, file.filled - file.next);
     }
     line = {storage.chars, storage.length, false};
-    look_ahead_from_next();
+    look_ahead_from_next(ahead);
     return Failure::none;
+}
+
+// How many bytes from the next one on come before the first CR, LF, zero
+// byte or Ctrl-Z in the block. Where the look ahead ended on the line's CR,
+// nothing is left to scan.
+uint16_t ordinary_next(const LookAhead& ahead)
+{
+    const char* const from = file.block + file.next;
+    const uint16_t left = file.filled - file.next;
+    const uint16_t known = looked_ahead(from, left, ahead);
+    return known < left && from[known] == carriage_return ? known : known + ordinary_span(from + known, left - known);
+}
+
+// The line in place when it is one, its `ordinary` bytes already counted.
+bool take_in_place(Line& line, uint16_t ordinary, LookAhead& ahead)
+{
+    const char* const from = file.block + file.next;
+    if (file.filled - file.next - ordinary < 2 || from[ordinary] != carriage_return || from[ordinary + 1] != line_feed)
+        return false;
+    line = {from, ordinary, true};
+    file.next += ordinary + 2;
+    look_ahead_from_next(ahead);
+    return true;
 }
 
 }  // namespace
 
-// Each byte of a line is scanned once, here or by the look ahead while the
-// line before went out. The common line, wholly in the block, ended by CR LF
-// and with nothing in it for the line rules to act on, is taken where it
-// stands, without a copy.
-Failure read_line(LineText& storage, Line& line)
+bool take_line_in_place(Line& line, LookAhead& ahead) { return take_in_place(line, ordinary_next(ahead), ahead); }
+
+// A look ahead armed before the end-of-file test may have read a new block
+// is forgotten: what it vouched for stood in the block before.
+Failure read_line(LineText& storage, Line& line, LookAhead& ahead)
 {
-    const char* const from = file.block + file.next;
-    const uint16_t left = file.filled - file.next;
-    // Where the look ahead ended on the line's CR, nothing is left to scan.
-    const uint16_t known = looked_ahead(from, left);
-    const uint16_t ordinary =
-        known < left && from[known] == carriage_return ? known : known + ordinary_span(from + known, left - known);
-    if (left - ordinary >= 2 && from[ordinary] == carriage_return && from[ordinary + 1] == line_feed) {
-        line = {from, ordinary, true};
-        file.next += ordinary + 2;
-        look_ahead_from_next();
-        return Failure::none;
-    }
-    return read_line_into(storage, line, ordinary);
+    ahead = {};
+    const uint16_t ordinary = ordinary_next(ahead);
+    if (take_in_place(line, ordinary, ahead)) return Failure::none;
+    return read_line_into(storage, line, ordinary, ahead);
 }
 
 void close_text_file()

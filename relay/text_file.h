@@ -1,4 +1,5 @@
 #pragma once
+#include "pc/side_work.h"
 #include "pc/text.h"
 #include "relay/failure.h"
 
@@ -22,6 +23,16 @@ struct Line {
     uint16_t length;
     bool line_ending_follows;  // CR LF stand right after the characters
 };
-Failure read_line(LineText& storage, Line& line);
+// Each byte of a line is scanned once: here, or by `ahead` while the line
+// before went out. Both reads arm `ahead` for the line after the one they
+// give, over what stands in the block; it stays good until the next read.
+//
+// The common line, wholly in the block, ended by CR LF and with nothing in it
+// for the line rules to act on, taken where it stands. False, with nothing
+// consumed, for any other line: that one takes read_line. Reads nothing from
+// DOS and leaves the block and the storage as they are.
+bool take_line_in_place(Line& line, LookAhead& ahead);
+// Any line; also reads from DOS and fills the storage.
+Failure read_line(LineText& storage, Line& line, LookAhead& ahead);
 // Closing a file that is not open is no failure.
 void close_text_file();

@@ -80,9 +80,9 @@ void set_cursor(uint8_t page, uint8_t row, uint8_t column)
                  : "b"(uint16_t(page << 8)), "d"(uint16_t(row << 8 | column)));
 }
 
-void scroll_up(uint8_t last_row, uint8_t last_column, uint8_t attribute)
+void scroll_up(uint8_t lines, uint8_t last_row, uint8_t last_column, uint8_t attribute)
 {
-    uint16_t function = 0x0601;
+    uint16_t function = 0x0600 | lines;
     // Some BIOSes lose BP in a scroll.
     asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
                  : "+a"(function)

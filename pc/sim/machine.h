@@ -99,7 +99,7 @@ public:
     void teletype(char c);   // a character of standard output on the console, as DOS shows it
     // Scrolls rows x columns from the top left of the active page up one row;
     // the new bottom row is blank in the attribute.
-    void scroll_up(int rows, int columns, uint8_t attribute);
+    void scroll_up(int lines, int rows, int columns, uint8_t attribute);  // lines 0: all
 
     // DOS.
     uint16_t program_segment = 0x0E52;

@@ -99,16 +99,18 @@ int Machine::screen_rows() const
     return rows_less_one ? rows_less_one + 1 : 25;
 }
 
-void Machine::scroll_up(int rows, int columns, uint8_t attribute)
+void Machine::scroll_up(int lines, int rows, int columns, uint8_t attribute)
 {
-    for (int row = 0; row + 1 < rows; ++row)
+    if (lines == 0 || lines > rows) lines = rows;
+    for (int row = 0; row + lines < rows; ++row)
         for (int column = 0; column < columns; ++column)
             for (int byte = 0; byte < 2; ++byte)
-                memory[cell_address(row, column) + byte] = memory[cell_address(row + 1, column) + byte];
-    for (int at = 0; at < columns; ++at) {
-        memory[cell_address(rows - 1, at)] = ' ';
-        memory[cell_address(rows - 1, at) + 1] = attribute;
-    }
+                memory[cell_address(row, column) + byte] = memory[cell_address(row + lines, column) + byte];
+    for (int row = rows - lines; row < rows; ++row)
+        for (int at = 0; at < columns; ++at) {
+            memory[cell_address(row, at)] = ' ';
+            memory[cell_address(row, at) + 1] = attribute;
+        }
 }
 
 // DOS's console driver writes through the BIOS teletype: control characters
@@ -124,7 +126,7 @@ void Machine::teletype(char c)
             ++row;
             return;
         }
-        scroll_up(rows, columns, memory[cell_address(row, column) + 1]);
+        scroll_up(1, rows, columns, memory[cell_address(row, column) + 1]);
     };
     switch (c) {
     case '\a':

@@ -38,8 +38,8 @@ void CpuPc::video_service()
     switch (cpu.ah()) {
     case 0x02: return pc_.set_page_cursor(bx >> 8, dx >> 8, dx & 0xFF);
     case 0x06:
-        if (cpu.al() != 1 || cx != 0) return stop_with("a scroll the BIOS model does not know");
-        return pc_.scroll_up((dx >> 8) + 1, (dx & 0xFF) + 1, bx >> 8);
+        if (cx != 0) return stop_with("a scroll the BIOS model does not know");
+        return pc_.scroll_up(cpu.al(), (dx >> 8) + 1, (dx & 0xFF) + 1, bx >> 8);
     default: stop_with("unexpected video call AH=" + std::to_string(cpu.ah()));
     }
 }

@@ -10,14 +10,13 @@ using namespace relay_test;
 
 namespace {
 
-class FileRelay : public testing::TestWithParam<FileCase> {};
+class FileRelay : public FreshPc, public testing::WithParamInterface<FileCase> {};
 
 TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
 {
     const FileCase& c = GetParam();
-    sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].bytes = c.bytes;
-    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
     EXPECT_EQ(line_of(2), c.on_line);
     EXPECT_EQ(pc.stdout_text, c.shown);
     EXPECT_EQ(pc.open_handles(), 0);
@@ -26,9 +25,8 @@ TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
 INSTANTIATE_TEST_SUITE_P(Files, FileRelay, testing::ValuesIn(file_cases),
                          NamedAfterCase());
 
-TEST(FileRelay, ReadsLinesAcrossBlockBoundaries)
+TEST_F(FileRelay, ReadsLinesAcrossBlockBoundaries)
 {
-    sim::Machine& pc = fresh_pc();
     std::string bytes, expected = "\r\n";
     for (int i = 0; bytes.size() < 50000; ++i) {
         std::string line(i % 97, static_cast<char>('a' + i % 26));
@@ -36,76 +34,76 @@ TEST(FileRelay, ReadsLinesAcrossBlockBoundaries)
         expected += line + "\r\n";
     }
     pc.files["BIG.TXT"].bytes = bytes;
-    run_redirected("2,3,BIG.TXT");
+    run_program("2,3,BIG.TXT", StandardOutput::redirected);
     EXPECT_EQ(line_of(2), expected);
 }
 
 // A short read after a full one leaves bytes of the first behind it in the
 // block: a CR that ends the short read is judged by the next read's first
 // byte, not by what stands after it in the block.
-TEST(FileRelay, ACrThatEndsAShortReadTakesTheNextReadsLineFeed)
+TEST_F(FileRelay, ACrThatEndsAShortReadTakesTheNextReadsLineFeed)
 {
-    sim::Machine& pc = fresh_pc();
     sim::File& f = pc.files["NEWS.TXT"];
     const std::string second_line(8187, 'C');
     f.bytes = "A\r\n" + second_line + "\r\n" + "B\r" + "\nD\r\n";
     f.read_limits = {8192, 2};
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     EXPECT_EQ(line_of(2), "\r\nA\r\n" + second_line + "\r\nB\r\nD\r\n");
 }
 
-TEST(Carrier, LowFromTheStartSendsNothingButShowsEverything)
+using Carrier = FreshPc;
+
+TEST_F(Carrier, LowFromTheStartSendsNothingButShowsEverything)
 {
-    sim::Machine& pc = fresh_pc();
     pc.com(1).set_carrier(false);
     pc.files["NEWS.TXT"].bytes = "ONE\r\nTWO\r\n";
-    run_redirected("1,4,NEWS.TXT");
+    run_program("1,4,NEWS.TXT", StandardOutput::redirected);
     EXPECT_EQ(line_of(1), "");
     EXPECT_EQ(pc.stdout_text, "ONE\r\nTWO\r\n");
 }
 
-TEST(Carrier, DropMidLineCutsThatLineAndSendsNoMore)
+TEST_F(Carrier, DropMidLineCutsThatLineAndSendsNoMore)
 {
-    sim::Machine& pc = fresh_pc();
     pc.com(2).carrier_drops_after(2 + 7 + 3);  // line break, "FIRST" CR LF, "SEC"
     pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
-    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
     EXPECT_EQ(line_of(2), "\r\nFIRST\r\nSEC");
     EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
 }
 
-TEST(Carrier, ComingBackLetsTheNextLineGoOutWhole)
+TEST_F(Carrier, ComingBackLetsTheNextLineGoOutWhole)
 {
-    sim::Machine& pc = fresh_pc();
     pc.com(2).carrier_drops_after(2 + 7);  // after the line break and "FIRST" CR LF
-    pc.on_stdout = [&](const std::string& text) {
-        if (text == "SECOND") pc.com(2).set_carrier(true);
+    // SECOND's first look at the modem finds carrier low; by the next one it is back.
+    int looks_at_a_low_carrier = 0;
+    pc.com(2).before_read = [&](uint8_t offset) {
+        if (offset == uart::modem_status && !(pc.com(2).msr & uart::carrier) && ++looks_at_a_low_carrier == 2)
+            pc.com(2).set_carrier(true);
     };
     pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     EXPECT_EQ(line_of(2), "\r\nFIRST\r\nTHIRD\r\n");
     EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
 }
 
-TEST(Carrier, DropWhileWaitingForTheTransmitterStopsTheLine)
+TEST_F(Carrier, DropWhileWaitingForTheTransmitterStopsTheLine)
 {
-    sim::Machine& pc = fresh_pc();
     pc.com(2).transmit_takes(3);           // each byte keeps the holding register busy a while
     pc.com(2).carrier_drops_after(2 + 3);  // as "ABC" leaves the UART
     pc.files["NEWS.TXT"].bytes = "ABCDEF\r\nGHI\r\n";
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     EXPECT_EQ(line_of(2), "\r\nABC");
     EXPECT_EQ(pc.com(2).lost_bytes(), 0u);  // nothing was written before the register was free
     EXPECT_EQ(pc.stdout_text, "ABCDEF\r\nGHI\r\n");
 }
 
-TEST(Console, WritesToTheScreenWhenOutputIsTheConsole)
+using Console = FreshPc;
+
+TEST_F(Console, WritesToTheScreenWhenOutputIsTheConsole)
 {
-    sim::Machine& pc = fresh_pc();
     pc.set_cursor(3, 0);
     pc.files["NEWS.TXT"].bytes = "HELLO\r\nWORLD\r\n";
-    set_tail("2,3,NEWS.TXT");
-    EXPECT_EQ(sim::run(start_program), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
     EXPECT_EQ(pc.stdout_text, "");
     EXPECT_EQ(pc.screen_row(3).substr(0, 6), "HELLO ");
     EXPECT_EQ(pc.screen_row(4).substr(0, 6), "WORLD ");
@@ -115,22 +113,21 @@ TEST(Console, WritesToTheScreenWhenOutputIsTheConsole)
 
 // Lines longer than a row wrap at the right edge, the last row scrolls, and
 // the cursor ends at the start of the row after the last line.
-TEST(Console, WrapsAndScrollsOnAScreenOfFortyColumns)
+TEST_F(Console, WrapsAndScrollsOnAScreenOfFortyColumns)
 {
-    sim::Machine& pc = fresh_pc();
     const std::string outside = prepare_narrow_screen(pc);
     pc.files["NEWS.TXT"].bytes = narrow_file;
-    set_tail("2,3,NEWS.TXT");
-    EXPECT_EQ(sim::run(start_program), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
     expect_narrow_screen(pc, outside);
 }
 
-TEST(Receive, BytesFromTheCallerAreDrainedAndNeverRelayed)
+using Receive = FreshPc;
+
+TEST_F(Receive, BytesFromTheCallerAreDrainedAndNeverRelayed)
 {
-    sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].bytes = "A\r\n";
     pc.com(2).receive('Q');
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     EXPECT_EQ(line_of(2), "\r\nA\r\n");
     EXPECT_EQ(pc.stdout_text, "A\r\n");
 }

@@ -26,22 +26,31 @@ inline void enable_interrupts() { asm volatile("sti" : : : "memory"); }
 // instructions at most: within a character's time at 115,200 bps on a
 // machine that keeps up with the line at all, and the UART still has the
 // character in its shift register to send meanwhile, so it never idles for it.
-// (Offsets are the low words of the pointers: one segment holds all.)
+// (Offsets are the low words of the pointers: one segment holds all. ES
+// holds the cells' segment while the loop runs.)
 inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier, SideWork& side)
 {
     uint16_t left = count;
     // ORed into each modem status read: 80h passes every test when carrier
     // is not checked.
     const uint8_t mask = check_carrier ? 0 : 0x80;
-    uint16_t* cells = side.cells_to;
+    // The floor in each byte of a word: a word less it has the top bit set
+    // in each byte that was below the floor (and not above 80h).
+    const uint32_t floor_in_each_byte = side.ahead.floor * 0x01010101u;
+    uint16_t cells = side.cells.offset;
+    // ES is saved in memory, not on the stack: operands may be addressed
+    // relative to SP.
+    uint16_t saved_es;
     asm volatile(
         "test %%cx, %%cx\n\t"
-        "jz 9f\n"
+        "jz 9f\n\t"
+        "movw %%es, %[saved_es]\n\t"
+        "movw %[segment], %%es\n"
         "1:\n\t"
         "lea 6(%%bx), %%dx\n\t"  // modem status
         "inb %%dx, %%al\n\t"
         "orb %[mask], %%al\n\t"
-        "jns 9f\n\t"              // carrier detect low
+        "jns 8f\n\t"              // carrier detect low
         "dec %%dx\n\t"            // line status
         "inb %%dx, %%al\n\t"
         "testb $0x20, %%al\n\t"   // holding register empty
@@ -49,8 +58,8 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool
         "mov %%bx, %%dx\n\t"
         "outsb\n\t"
         "loop 1b\n\t"
-        "jmp 9f\n"
-        // Busy: four cells of the line while four are left to lay out, else one.
+        "jmp 8f\n"
+        // Busy: four cells while four are left to write, else one.
         "3:\n\t"
         "movb %[attribute], %%ah\n\t"
         "movzwl %[cells_from], %%edx\n\t"
@@ -77,14 +86,15 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool
         "incw %[cells_from]\n\t"
         "decw %[cells_left]\n\t"
         "jmp 1b\n"
-        // Else four bytes of the look ahead; a byte below 1Bh among them
-        // ends it there, at that byte.
+        // Else four bytes of the look ahead; a byte below the floor among
+        // them ends it there, at that byte.
         "5:\n\t"
         "movzwl %[ahead], %%edx\n\t"
         "cmpw %[ahead_until], %%dx\n\t"
         "jae 1b\n\t"
         "movl (%%edx), %%eax\n\t"
-        "leal -0x1B1B1B1B(%%eax), %%edx\n\t"
+        "movl %%eax, %%edx\n\t"
+        "subl %[floor_in_each_byte], %%edx\n\t"
         "notl %%eax\n\t"
         "andl %%eax, %%edx\n\t"
         "testl $0x80808080, %%edx\n\t"
@@ -92,21 +102,26 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool
         "addw $4, %[ahead]\n\t"
         "jmp 1b\n"
         "6:\n\t"
-        "movzwl %[ahead], %%edx\n"
+        "movzwl %[ahead], %%edx\n\t"
+        "movb %[floor], %%al\n"
         "7:\n\t"
-        "cmpb $0x1B, (%%edx)\n\t"
-        "jb 8f\n\t"
+        "cmpb %%al, (%%edx)\n\t"
+        "jb 2f\n\t"
         "inc %%dx\n\t"
         "jmp 7b\n"
-        "8:\n\t"
+        "2:\n\t"
         "movw %%dx, %[ahead]\n\t"
         "movw $0, %[ahead_until]\n\t"
         "jmp 1b\n"
+        "8:\n\t"
+        "movw %[saved_es], %%es\n"
         "9:"
-        : "+S"(chars), "+c"(left), "+D"(cells), [cells_from] "+m"(side.cells_from),
-          [cells_left] "+m"(side.cells_left), [ahead] "+m"(side.look_ahead), [ahead_until] "+m"(side.look_ahead_until)
-        : "b"(base), [mask] "m"(mask), [attribute] "m"(side.attribute)
+        : "+S"(chars), "+c"(left), "+D"(cells), [cells_from] "+m"(side.cells.chars),
+          [cells_left] "+m"(side.cells.count), [ahead] "+m"(side.ahead.from), [ahead_until] "+m"(side.ahead.until),
+          [saved_es] "=m"(saved_es)
+        : "b"(base), [mask] "m"(mask), [attribute] "m"(side.cells.attribute), [segment] "m"(side.cells.segment),
+          [floor] "m"(side.ahead.floor), [floor_in_each_byte] "m"(floor_in_each_byte)
         : "eax", "edx", "memory", "cc");
-    side.cells_to = cells;
+    side.cells.offset = cells;
     return count - left;
 }

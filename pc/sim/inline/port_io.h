@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "pc/side_work.h"
+#include "far_memory.h"
 
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t value);
@@ -15,21 +16,24 @@ void enable_interrupts();
 // UART does a step of the side work, as the real loop does.
 inline void side_work_step(SideWork& side)
 {
-    if (side.cells_left > 0) {
-        const uint16_t cells = side.cells_left >= 4 ? 4 : 1;
-        for (uint16_t i = 0; i < cells; ++i)
-            *side.cells_to++ = static_cast<uint8_t>(*side.cells_from++) | side.attribute << 8;
-        side.cells_left -= cells;
+    CellRun& cells = side.cells;
+    if (cells.count > 0) {
+        const uint16_t step = cells.count >= 4 ? 4 : 1;
+        far_write_cells(cells.segment, cells.offset, cells.chars, step, cells.attribute);
+        cells.chars += step;
+        cells.offset += 2 * step;
+        cells.count -= step;
         return;
     }
-    if (side.look_ahead >= side.look_ahead_until) return;
+    LookAhead& ahead = side.ahead;
+    if (ahead.from >= ahead.until) return;
     for (int i = 0; i < 4; ++i)
-        if (static_cast<uint8_t>(side.look_ahead[i]) < 0x1B) {
-            side.look_ahead += i;
-            side.look_ahead_until = nullptr;
+        if (static_cast<uint8_t>(ahead.from[i]) < ahead.floor) {
+            ahead.from += i;
+            ahead.until = nullptr;
             return;
         }
-    side.look_ahead += 4;
+    ahead.from += 4;
 }
 
 inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier, SideWork& side)

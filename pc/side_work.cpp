@@ -1,3 +1,0 @@
-#include "pc/side_work.h"
-
-SideWork side_work;
