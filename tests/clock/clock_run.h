@@ -1,13 +1,12 @@
 #pragma once
-// Runs KALVOREN from start-up on a freshly reset simulated PC.
+// KALVOREN's runs: the log it reads, and what a test checks of a run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "pc/program.h"
-#include "pc/sim/machine.h"
+#include "tests/fresh_pc.h"
 
 namespace clock_test {
 
@@ -21,19 +20,9 @@ inline std::string time_text(dos::Time t)
     return text;
 }
 
-class ClockRun : public ::testing::Test {
+class ClockRun : public FreshPc {
 protected:
-    ClockRun() { sim::pc().reset(); }
-
-    sim::Machine& pc = sim::pc();
-
     void log(const std::string& bytes) { pc.files["CALLER.LOG"].bytes = bytes; }
-
-    int run(const std::string& tail)
-    {
-        pc.command_tail = tail;
-        return sim::run(start_program);
-    }
 
     std::vector<std::string> times_set() const
     {

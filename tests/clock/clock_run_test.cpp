@@ -22,7 +22,7 @@ TEST_F(ClockRun, EmptyOrBlankTailShowsTheUsageDisplay)
         SCOPED_TRACE(std::string("tail \"") + tail + "\"");
         pc.reset();
         log("00 / (12:34:56)\r\n");
-        EXPECT_EQ(run(tail), 0);
+        EXPECT_EQ(run_program(tail), 0);
         expect_screen(usage_display, blue_on_black);
         EXPECT_EQ(pc.cursor_row(), static_cast<int>(usage_display.size()));  // below the last, empty line
         EXPECT_TRUE(pc.opened_names.empty());
@@ -42,7 +42,7 @@ TEST_F(ClockRun, RunsOnDos2_00AndLaterOnly)
         pc.reset();
         pc.dos_version = c.dos;
         log("00 / (12:34:56)\r\n");
-        run("CALLER.LOG +01:00");
+        run_program("CALLER.LOG +01:00");
         if (c.runs) {
             EXPECT_EQ(times_set(), std::vector<std::string>{"13:34:56"});
         } else {
@@ -58,7 +58,7 @@ TEST_F(ClockRun, SetsTheShiftedLogTimeAndReportsTheClockBeforeAndAfter)
 {
     pc.time = {7, 8, 9, 50};
     log("Quibrex log\r\n00 / Line 1 (12:34:56) connected\r\nlogged off\r\n");
-    EXPECT_EQ(run("CALLER.LOG +01:00"), 0);
+    EXPECT_EQ(run_program("CALLER.LOG +01:00"), 0);
     EXPECT_EQ(times_set(), std::vector<std::string>{"13:34:56"});
     EXPECT_EQ(pc.time.hundredths, 0);
     expect_screen({"Kalvoren v1.0", "", "Old time = 07:08:09", "New time = 13:34:56"}, bright_white_on_black);
@@ -73,7 +73,7 @@ TEST_F(ClockRun, ReadsTheClockForTheLogThenTheOldTimeThenTheNewTime)
     pc.time = {7, 8, 9, 0};
     pc.seconds_per_read = 1;
     log("00 / (12:34)\r\n");
-    run("CALLER.LOG +01:00");
+    run_program("CALLER.LOG +01:00");
     EXPECT_EQ(times_set(), std::vector<std::string>{"13:34:10"});
     expect_screen({"Kalvoren v1.0", "", "Old time = 07:08:11", "New time = 13:34:11"}, bright_white_on_black);
 }
@@ -82,7 +82,7 @@ TEST_F(ClockRun, WritesOnAMonochromeAdapterAsOnAColourOne)
 {
     pc.set_monochrome(true);
     log("00 / (12:34:56)\r\n");
-    run("CALLER.LOG -02:00");
+    run_program("CALLER.LOG -02:00");
     expect_screen({"Kalvoren v1.0", "", "Old time = 12:00:00", "New time = 10:34:56"}, bright_white_on_black);
 }
 
@@ -96,7 +96,7 @@ TEST_F(ClockRun, WritesOnTheActivePageOnly)
         screen_pages::show_page(pc, page);
         const std::string outside = screen_pages::outside_active_page(pc);
         log("00 / (12:34:56)\r\n");
-        run("CALLER.LOG -02:00");
+        run_program("CALLER.LOG -02:00");
         expect_screen({"Kalvoren v1.0", "", "Old time = 12:00:00", "New time = 10:34:56"}, bright_white_on_black);
         EXPECT_EQ(pc.cursor_row(), 4);
         EXPECT_EQ(pc.cursor_column(), 0);
@@ -107,7 +107,7 @@ TEST_F(ClockRun, WritesOnTheActivePageOnly)
 TEST_F(ClockRun, ShiftPastMidnightSetsTheTimeOfDayOnly)
 {
     log("00 / (00:30:00)\r\n");
-    run("CALLER.LOG 01:00");
+    run_program("CALLER.LOG 01:00");
     EXPECT_EQ(times_set(), std::vector<std::string>{"23:30:00"});
 }
 
@@ -127,7 +127,7 @@ TEST_P(LogScan, TakesTheTimeOfTheLastQualifyingLine)
     const LogCase& c = GetParam();
     log(c.log);
     pc.time.seconds = c.clock_seconds;
-    EXPECT_EQ(run("CALLER.LOG"), 0);
+    EXPECT_EQ(run_program("CALLER.LOG"), 0);
     if (c.time_set) {
         EXPECT_EQ(times_set(), std::vector<std::string>{c.time_set});
         EXPECT_EQ(pc.screen_row(0).substr(0, 13), "Kalvoren v1.0");
@@ -188,7 +188,7 @@ TEST_P(BlockEnd, JudgesTheLineAsIfItWereReadWhole)
             pc.reset();
             log(log_ending_a_block_in(c.line, into_line, filler_ends_its_line));
             pc.time.seconds = block_end_clock_seconds;
-            run("CALLER.LOG");
+            run_program("CALLER.LOG");
             EXPECT_EQ(times_set(), std::vector<std::string>{c.time_set});
         }
 }
@@ -219,7 +219,7 @@ TEST_F(ClockRun, TakesTheDifferenceWithOneSignAtMost)
         SCOPED_TRACE(c.tail);
         pc.reset();
         log("00 / (12:34:56)\r\n");
-        run(c.tail);
+        run_program(c.tail);
         if (c.time_set) {
             EXPECT_EQ(times_set(), std::vector<std::string>{c.time_set}) << c.tail;
         } else {
@@ -231,7 +231,7 @@ TEST_F(ClockRun, TakesTheDifferenceWithOneSignAtMost)
 
 TEST_F(ClockRun, SplitsTheTailAtBlanksOnly)
 {
-    run("  A\tB,C   -1:30  E");
+    run_program("  A\tB,C   -1:30  E");
     EXPECT_EQ(pc.opened_names, std::vector<std::string>{"A\tB,C"});
 }
 

@@ -42,14 +42,13 @@ const Case cases[] = {
     {"2,3,\xE9t\xE9.txt", false, 2, "\xE9T\xE9.TXT"},
 };
 
-class CommandLine : public testing::TestWithParam<Case> {};
+class CommandLine : public FreshPc, public testing::WithParamInterface<Case> {};
 
 TEST_P(CommandLine, DecidesBetweenUsageAndRelay)
 {
     const Case& c = GetParam();
-    sim::Machine& pc = fresh_pc();
     pc.files[c.file_name].bytes = "HELLO\r\n";
-    EXPECT_EQ(run_redirected(c.tail), 0);
+    EXPECT_EQ(run_program(c.tail, StandardOutput::redirected), 0);
 
     if (c.usage) {
         EXPECT_NE(pc.stdout_text.find(usage_line), std::string::npos) << pc.stdout_text;
@@ -71,10 +70,11 @@ TEST_P(CommandLine, DecidesBetweenUsageAndRelay)
 
 INSTANTIATE_TEST_SUITE_P(Tails, CommandLine, testing::ValuesIn(cases));
 
-TEST(UsageDisplay, IsFourLinesWithCreditsFirst)
+using UsageDisplay = FreshPc;
+
+TEST_F(UsageDisplay, IsFourLinesWithCreditsFirst)
 {
-    sim::Machine& pc = fresh_pc();
-    run_redirected("NEWS.TXT");
+    run_program("NEWS.TXT", StandardOutput::redirected);
     const std::string& out = pc.stdout_text;
     ASSERT_EQ(out.rfind("Sendaro v3.00 ", 0), 0u) << out;
     // credit, credit, empty line, syntax line: each ends in CR LF
@@ -83,13 +83,15 @@ TEST(UsageDisplay, IsFourLinesWithCreditsFirst)
     EXPECT_EQ(out.substr(second + 2), std::string("\r\n") + usage_line + "\r\n");
 }
 
-TEST(TypeMismatch, PercentInPortOrIrqFieldEndsBeforeAnythingIsOpened)
+using TypeMismatch = FreshPc;
+
+TEST_F(TypeMismatch, PercentInPortOrIrqFieldEndsBeforeAnythingIsOpened)
 {
     for (const char* tail : {"%,4,NEWS.TXT", "1,%,NEWS.TXT"}) {
         SCOPED_TRACE(tail);
-        sim::Machine& pc = fresh_pc();
+        pc.reset();
         pc.files["NEWS.TXT"].bytes = "X\r\n";
-        EXPECT_EQ(run_redirected(tail), 0);
+        EXPECT_EQ(run_program(tail, StandardOutput::redirected), 0);
         EXPECT_EQ(pc.stdout_text.find("\r\nType mismatch in line 4 of module SENDAR3A at address "), 0u)
             << pc.stdout_text;
         EXPECT_TRUE(pc.opened_names.empty());
@@ -97,28 +99,28 @@ TEST(TypeMismatch, PercentInPortOrIrqFieldEndsBeforeAnythingIsOpened)
     }
 }
 
-TEST(CommandTail, EndsAtZeroByteAndIgnoresTheLengthByte)
+using CommandTail = FreshPc;
+
+TEST_F(CommandTail, EndsAtZeroByteAndIgnoresTheLengthByte)
 {
-    sim::Machine& pc = fresh_pc();
     pc.files["AB"].bytes = "";
-    pc.command_tail = std::string("1,4,AB\0CD", 9);
-    sim::pc().stdout_redirected = true;
-    sim::run(start_program);
+    run_program(std::string("1,4,AB\0CD", 9), StandardOutput::redirected);
     ASSERT_EQ(pc.opened_names.size(), 1u);
     EXPECT_EQ(pc.opened_names[0], "AB");
 }
 
-TEST(CommandTail, KeepsAllOfAFullTail)
+TEST_F(CommandTail, KeepsAllOfAFullTail)
 {
-    sim::Machine& pc = fresh_pc();
     const std::string name(122, 'N');
-    run_redirected("1,4," + name);
+    run_program("1,4," + name, StandardOutput::redirected);
     ASSERT_EQ(pc.opened_names.size(), 2u);  // first open and the recovery's
     EXPECT_EQ(pc.opened_names[0], name);
 }
 
+using StartUp = FreshPc;
+
 // 3.00 runs though its minor number is below 10: the major number decides first.
-TEST(StartUp, RunsOnDos2_10AndLaterOnly)
+TEST_F(StartUp, RunsOnDos2_10AndLaterOnly)
 {
     const struct {
         dos::Version dos;
@@ -126,10 +128,10 @@ TEST(StartUp, RunsOnDos2_10AndLaterOnly)
     } cases[] = {{{2, 0}, false}, {{2, 10}, true}, {{3, 0}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "DOS " << int(c.dos.major) << "." << int(c.dos.minor));
-        sim::Machine& pc = fresh_pc();
+        pc.reset();
         pc.dos_version = c.dos;
         pc.files["X"].bytes = "A\r\n";
-        run_redirected("1,4,X");
+        run_program("1,4,X", StandardOutput::redirected);
         if (c.runs) {
             EXPECT_EQ(pc.stdout_text, "A\r\n");
             EXPECT_EQ(line_of(1), "\r\nA\r\n");

@@ -39,70 +39,66 @@ const NameCase name_cases[] = {
     {"NOSUCH.TXT", "File not found"},
 };
 
-class FileName : public testing::TestWithParam<NameCase> {};
+class FileName : public FreshPc, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(FileName, FailsWithItsMessageInTheRecovery)
 {
-    sim::Machine& pc = fresh_pc();
     pc.missing_drives = {'Q'};
     pc.files["Q:\\NEWS.TXT"].open_error = dos::error::path_not_found;
-    EXPECT_EQ(run_redirected("2,3," + GetParam().tail_name), 0);
+    EXPECT_EQ(run_program("2,3," + GetParam().tail_name, StandardOutput::redirected), 0);
     expect_report(pc.stdout_text, GetParam().message, 5);
     EXPECT_EQ(line_of(2), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FileName, testing::ValuesIn(name_cases));
 
-class OpenError : public testing::TestWithParam<CodeCase> {};
+class OpenError : public FreshPc, public testing::WithParamInterface<CodeCase> {};
 
 TEST_P(OpenError, IsReportedByCause)
 {
-    sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].open_error = GetParam().code;
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     expect_report(pc.stdout_text, GetParam().message, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, OpenError, testing::ValuesIn(open_errors));
 
-class DiskFault : public testing::TestWithParam<CodeCase> {};
+class DiskFault : public FreshPc, public testing::WithParamInterface<CodeCase> {};
 
 TEST_P(DiskFault, AtTheOpenIsReportedWithoutAPrompt)
 {
-    sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].open_disk_fault = GetParam().code;
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     expect_report(pc.stdout_text, GetParam().message, 5);
     EXPECT_TRUE(pc.program_handlers_installed);
 }
 
 TEST_P(DiskFault, WhileReadingAfterTheRecoveryIsReportedInStep6)
 {
-    sim::Machine& pc = fresh_pc();
     sim::File& f = pc.files["NEWS.TXT"];
     f.bytes = "LINE\r\n" + std::string(20000, 'x');
     f.read_fault_at = 10;
     f.read_fault = GetParam().code;
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     expect_report(pc.stdout_text, GetParam().message, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiskFault, testing::ValuesIn(disk_faults));
 
-TEST(Recovery, AnOpenThatFailsOnceIsAnsweredByOneLineBreak)
+using Recovery = FreshPc;
+
+TEST_F(Recovery, AnOpenThatFailsOnceIsAnsweredByOneLineBreak)
 {
-    sim::Machine& pc = fresh_pc();
     sim::File& f = pc.files["NEWS.TXT"];
     f.bytes = "A\r\nB\r\n";
     f.open_error_once = dos::error::access_denied;
-    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
     EXPECT_EQ(line_of(2), "\r\nA\r\nB\r\n");
     EXPECT_EQ(pc.stdout_text, "A\r\nB\r\n");
 }
 
-TEST(Recovery, AReadFaultOnceRelaysAgainFromTheFirstLine)
+TEST_F(Recovery, AReadFaultOnceRelaysAgainFromTheFirstLine)
 {
-    sim::Machine& pc = fresh_pc();
     sim::File& f = pc.files["NEWS.TXT"];
     std::string first_block(8192, 'a');
     first_block.replace(0, 4, "ONE\r");
@@ -110,32 +106,30 @@ TEST(Recovery, AReadFaultOnceRelaysAgainFromTheFirstLine)
     f.read_fault_at = 8192;
     f.read_fault = 0x0B;
     f.read_fault_once = true;
-    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
     const std::string second_line = first_block.substr(4, 8188);
     // The line feed after the block's last byte is text: the second line runs on to "TWO".
     EXPECT_EQ(line_of(2), "\r\nONE\r\n\r\nONE\r\n" + second_line + "\nTWO\r\n");
     EXPECT_EQ(pc.stdout_text, "ONE\r\nONE\r\n" + second_line + "\nTWO\r\n");
 }
 
-TEST(Recovery, ADeviceNamedAsTheFileIsRefused)
+TEST_F(Recovery, ADeviceNamedAsTheFileIsRefused)
 {
     // NUL might never end and CON would read the local keyboard.
-    sim::Machine& pc = fresh_pc();
     pc.files["CON"].device = true;
-    run_redirected("2,3,CON");
+    run_program("2,3,CON", StandardOutput::redirected);
     expect_report(pc.stdout_text, "Path/File access error", 5);
     EXPECT_EQ(pc.open_handles(), 0);
     EXPECT_EQ(line_of(2), "");
 }
 
-TEST(Recovery, ARefusedReadIsAnAccessError)
+TEST_F(Recovery, ARefusedReadIsAnAccessError)
 {
-    sim::Machine& pc = fresh_pc();
     sim::File& f = pc.files["NEWS.TXT"];
     f.bytes = "A\r\n";
     f.read_fault_at = 0;
     f.read_error = dos::error::access_denied;
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     expect_report(pc.stdout_text, "Path/File access error", 6);
     EXPECT_EQ(line_of(2), "\r\n\r\n");
 }
@@ -155,14 +149,13 @@ const LongLineCase long_lines[] = {
     {std::string(32768, '\n') + "\x1a", "Out of string space"},
 };
 
-class LongLine : public testing::TestWithParam<LongLineCase> {};
+class LongLine : public FreshPc, public testing::WithParamInterface<LongLineCase> {};
 
 TEST_P(LongLine, FailsTwiceSoTheLinesBeforeGoOutTwice)
 {
-    sim::Machine& pc = fresh_pc();
     const std::string& line = GetParam().line;
     pc.files["NEWS.TXT"].bytes = "FIRST\r\n" + line + "\r\nLAST\r\n";
-    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
     if (GetParam().message.empty()) {
         EXPECT_EQ(line_of(2), "\r\nFIRST\r\n" + line + "\r\nLAST\r\n");
         return;
@@ -173,7 +166,9 @@ TEST_P(LongLine, FailsTwiceSoTheLinesBeforeGoOutTwice)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongLine, testing::ValuesIn(long_lines));
 
-TEST(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
+using ErrorReport = FreshPc;
+
+TEST_F(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
 {
     struct Case {
         bool stdin_redirected, stdout_redirected, waits;
@@ -181,12 +176,11 @@ TEST(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stdin redirected " << c.stdin_redirected << ", stdout redirected "
                                         << c.stdout_redirected);
-        sim::Machine& pc = fresh_pc();
+        pc.reset();
         pc.stdin_redirected = c.stdin_redirected;
         pc.stdout_redirected = c.stdout_redirected;
         pc.keys = "xy";  // typed before the report: discarded, then one fresh key
-        set_tail("2,3,MISSING");
-        EXPECT_EQ(sim::run(start_program), 0);
+        EXPECT_EQ(run_program("2,3,MISSING"), 0);
         EXPECT_EQ(pc.key_wait_happened, c.waits);
         EXPECT_EQ(pc.keys.empty(), c.waits);  // the keys typed before were thrown away
         const std::string tail = "\r\nHit any key to return to system\r\n";
@@ -197,18 +191,21 @@ TEST(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
     }
 }
 
-// The ticks the program read from the prompt to the line end after the key.
-uint32_t pause_from(uint32_t start)
+// The ticks the program read from the prompt to the line end after the key,
+// on a PC reset for this start.
+uint32_t pause_from(sim::Machine& pc, uint32_t start)
 {
-    sim::Machine& pc = fresh_pc();
+    pc.reset();
     pc.ticks = start;
     const PauseTimer timer(pc, [&pc] { return pc.ticks; });
-    set_tail("2,3,MISSING");
-    EXPECT_EQ(sim::run(start_program), 0);
+    EXPECT_EQ(run_program("2,3,MISSING"), 0);
     EXPECT_TRUE(pc.key_wait_happened);
     return timer.ticks();
 }
 
-TEST(ErrorReport, PauseLastsAsLongAcrossMidnight) { expect_pause_as_long_across_midnight(pause_from, 1); }
+TEST_F(ErrorReport, PauseLastsAsLongAcrossMidnight)
+{
+    expect_pause_as_long_across_midnight([this](uint32_t start) { return pause_from(pc, start); }, 1);
+}
 
 }  // namespace

@@ -20,15 +20,13 @@ inline HostState host_state(sim::Machine& pc)
 }
 
 // DTR and RTS up, 115200 bps 8N1, an old handler in place.
-inline sim::Machine& host_line()
+inline void set_up_host_line(sim::Machine& pc)
 {
-    sim::Machine& pc = fresh_pc();
     pc.vectors[com2_vector] = {0x1234, 0xF000};
     pc.com(2).set_modem_control(0x03);
     pc.com(2).ier = 0;
     pc.com(2).set_divisor(1);
     pc.com(2).set_line_control(0x03);
-    return pc;
 }
 
 }  // namespace relay_test

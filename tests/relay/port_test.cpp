@@ -46,14 +46,14 @@ const ExitPath exit_paths[] = {
      }, ""},
 };
 
-class PortGivenBack : public testing::TestWithParam<ExitPath> {};
+class PortGivenBack : public FreshPc, public testing::WithParamInterface<ExitPath> {};
 
 TEST_P(PortGivenBack, OnEveryExitPath)
 {
-    sim::Machine& pc = host_line();
+    set_up_host_line(pc);
     GetParam().arrange(pc);
     const HostState before = host_state(pc);
-    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
     EXPECT_EQ(host_state(pc), before);
     EXPECT_EQ(pc.stdout_text.rfind(GetParam().report, 0), 0u) << pc.stdout_text;
     EXPECT_EQ(pc.open_handles(), 0);
@@ -62,11 +62,13 @@ TEST_P(PortGivenBack, OnEveryExitPath)
 INSTANTIATE_TEST_SUITE_P(Paths, PortGivenBack, testing::ValuesIn(exit_paths),
                          NamedAfterCase());
 
-TEST(PortClaim, OpensInOrderAndNeverTouchesLineControlOrDivisor)
+using PortClaim = FreshPc;
+
+TEST_F(PortClaim, OpensInOrderAndNeverTouchesLineControlOrDivisor)
 {
-    sim::Machine& pc = host_line();
+    set_up_host_line(pc);
     pc.files["NEWS.TXT"].bytes = "";
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     const uint8_t mask = 0xB8;
     const std::vector<Access> open = {
         {Access::in, com2 + 4, 0x03},  {Access::out, com2 + 4, 0x0B},
@@ -88,11 +90,11 @@ TEST(PortClaim, OpensInOrderAndNeverTouchesLineControlOrDivisor)
     for (const Access& a : pc.accesses) EXPECT_NE(a.port, com2 + 3) << "line control touched";
 }
 
-TEST(PortClaim, EachCharacterWaitsForCarrierAndTheTransmitter)
+TEST_F(PortClaim, EachCharacterWaitsForCarrierAndTheTransmitter)
 {
-    sim::Machine& pc = host_line();
+    set_up_host_line(pc);
     pc.files["NEWS.TXT"].bytes = "";
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     // The line break: for each character, modem status, line status, then the write.
     std::vector<Access> sending;
     for (const Access& a : pc.accesses)
@@ -110,13 +112,14 @@ TEST(PortClaim, EachCharacterWaitsForCarrierAndTheTransmitter)
 // out, so the line never idles between characters, however slow the UART.
 // (A loop that waited for the shift register would leave it idle for a
 // moment before every character.)
-TEST(PortClaim, KeepsTheTransmitterBusyBackToBack)
+TEST_F(PortClaim, KeepsTheTransmitterBusyBackToBack)
 {
     for (unsigned character_time : {1u, 2u, 3u, 7u}) {
-        sim::Machine& pc = host_line();
+        pc.reset();
+        set_up_host_line(pc);
         pc.files["NEWS.TXT"].bytes = "AB\r\n\r\nCDE\r\n";
         pc.com(2).transmit_takes(character_time);
-        run_redirected("2,3,NEWS.TXT");
+        run_program("2,3,NEWS.TXT", StandardOutput::redirected);
         // The last byte is still on its way: line status reads let it finish.
         for (unsigned i = 0; i < character_time; ++i) pc.com(2).read(uart::line_status);
         EXPECT_EQ(line_of(2), "\r\nAB\r\n\r\nCDE\r\n") << character_time;
@@ -130,12 +133,11 @@ struct PortCase {
     uint8_t irq_bit;
 };
 
-class EachPort : public testing::TestWithParam<PortCase> {};
+class EachPort : public FreshPc, public testing::WithParamInterface<PortCase> {};
 
 TEST_P(EachPort, IsClaimedWhileSendingAndGivenBackAfter)
 {
     const PortCase& port = GetParam();
-    sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].bytes = "A\r\n";
     const FarPtr host_vector = pc.vectors[port.vector];
     const uint8_t host_mask = pc.pic.mask;
@@ -147,7 +149,7 @@ TEST_P(EachPort, IsClaimedWhileSendingAndGivenBackAfter)
     };
     bool guarded = true;
     pc.on_stdout = [&](const std::string&) { guarded = guarded && pc.port_guard.has_value(); };
-    run_redirected(std::to_string(port.number) + ",4,NEWS.TXT");
+    run_program(std::to_string(port.number) + ",4,NEWS.TXT", StandardOutput::redirected);
     EXPECT_EQ(line_of(port.number), "\r\nA\r\n");
     EXPECT_TRUE(claimed);
     EXPECT_TRUE(guarded);  // while the line was shown
@@ -162,42 +164,41 @@ INSTANTIATE_TEST_SUITE_P(Ports, EachPort,
                          testing::Values(PortCase{1, 0x0C, 0x10}, PortCase{2, 0x0B, 0x08},
                                          PortCase{3, 0x0C, 0x10}, PortCase{4, 0x0B, 0x08}));
 
-TEST(PortGivenBack, OnlyAfterTheReportIsWritten)
+TEST_F(PortGivenBack, OnlyAfterTheReportIsWritten)
 {
-    sim::Machine& pc = host_line();
+    set_up_host_line(pc);
     bool claimed_while_reporting = false;
     pc.on_stdout = [&](const std::string& text) {
         if (text == "File not found") claimed_while_reporting = !(pc.vectors[com2_vector] == FarPtr{0x1234, 0xF000});
     };
-    run_redirected("2,3,NEWS.TXT");
+    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
     EXPECT_TRUE(claimed_while_reporting);
     EXPECT_EQ(pc.vectors[com2_vector], (FarPtr{0x1234, 0xF000}));
 }
 
 // A person at the console may be slow to press the key: the port is the
 // host's again, and the file closed, before the report waits for it.
-TEST(PortGivenBack, BeforeTheReportWaitsForAKey)
+TEST_F(PortGivenBack, BeforeTheReportWaitsForAKey)
 {
-    sim::Machine& pc = host_line();
+    set_up_host_line(pc);
     const HostState before = host_state(pc);
     bool given_back = false;
     pc.on_stdout = [&](const std::string& text) {
         if (text == "Hit any key to return to system") given_back = host_state(pc) == before && pc.open_handles() == 0;
     };
-    set_tail("2,3,NEWS.TXT");
-    EXPECT_EQ(sim::run(start_program), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
     EXPECT_TRUE(pc.key_wait_happened);
     EXPECT_TRUE(given_back);
 }
 
-class NoPort : public testing::TestWithParam<char> {};
+class NoPort : public FreshPc, public testing::WithParamInterface<char> {};
 
 TEST_P(NoPort, TouchesNoHardwareAndStillShowsTheFile)
 {
-    sim::Machine& pc = host_line();
+    set_up_host_line(pc);
     pc.files["NEWS.TXT"].bytes = "A\r\nB\r\n";
     const HostState before = host_state(pc);
-    EXPECT_EQ(run_redirected(std::string(1, GetParam()) + ",4,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program(std::string(1, GetParam()) + ",4,NEWS.TXT", StandardOutput::redirected), 0);
     EXPECT_TRUE(pc.accesses.empty());
     EXPECT_EQ(host_state(pc), before);
     EXPECT_EQ(pc.stdout_text, "A\r\nB\r\n");

@@ -42,7 +42,7 @@ std::string caller_bytes(sim::Machine& pc)
 void run_and_check(sim::Machine& pc, const Expected& e)
 {
     const HostState before = host_state(pc);
-    EXPECT_EQ(run_redirected("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
     EXPECT_EQ(caller_bytes(pc), e.on_line);
     const std::string& out = pc.stdout_text;
     EXPECT_EQ(out.substr(0, e.shown.size()), e.shown);
@@ -62,13 +62,16 @@ std::string with_line_ends(const std::vector<std::string>& lines)
     return text;
 }
 
-TEST(Sweep, CarrierFallingBeforeEachByteOfEachFile)
+using Sweep = FreshPc;
+
+TEST_F(Sweep, CarrierFallingBeforeEachByteOfEachFile)
 {
     for (const FileCase& c : file_cases) {
         if (c.on_line.size() > 64) continue;  // the long cases only repeat the short ones here
         for (size_t n = 0; n <= c.on_line.size(); ++n) {
             SCOPED_TRACE(testing::Message() << "file \"" << c.name << "\", carrier falls after " << n << " bytes");
-            sim::Machine& pc = host_line();
+            pc.reset();
+            set_up_host_line(pc);
             pc.files["NEWS.TXT"].bytes = c.bytes;
             pc.com(2).carrier_drops_after(n);
             run_and_check(pc, normal_end(c.on_line.substr(0, n), c.shown));
@@ -134,7 +137,7 @@ SerialKitModel model_relay(const std::vector<std::string>& lines, unsigned trans
     return kit;
 }
 
-TEST(Sweep, CarrierFallingAndRisingAtEachRegisterRead)
+TEST_F(Sweep, CarrierFallingAndRisingAtEachRegisterRead)
 {
     const std::vector<std::string> lines = {"AB", "", "C"};
     for (unsigned transmit_reads : {0u, 2u}) {
@@ -144,7 +147,8 @@ TEST(Sweep, CarrierFallingAndRisingAtEachRegisterRead)
                 SCOPED_TRACE(testing::Message() << "transmitter busy for " << transmit_reads
                                                 << " line status reads, carrier low from read " << fall
                                                 << " to read " << rise);
-                sim::Machine& pc = host_line();
+                pc.reset();
+                set_up_host_line(pc);
                 pc.files["NEWS.TXT"].bytes = "AB\r\n\r\nC";
                 sim::Uart& com2 = pc.com(2);
                 com2.transmit_takes(transmit_reads);
@@ -229,10 +233,10 @@ Expected after_read_fault(const ReadFixture& f, size_t failing_read_start, const
     return {"\r\n" + sent + "\r\n" + sent, sent + sent, fault.message, 6};
 }
 
-void relay_with_read_fault(const ReadFixture& f, const std::vector<size_t>& starts, size_t start, const Fault& fault,
-                           bool once)
+void relay_with_read_fault(sim::Machine& pc, const ReadFixture& f, const std::vector<size_t>& starts, size_t start,
+                           const Fault& fault, bool once)
 {
-    sim::Machine& pc = host_line();
+    set_up_host_line(pc);
     sim::File& file = pc.files["NEWS.TXT"];
     file.bytes = f.bytes;
     file.read_limits = read_limits(starts);
@@ -243,7 +247,7 @@ void relay_with_read_fault(const ReadFixture& f, const std::vector<size_t>& star
     run_and_check(pc, after_read_fault(f, start, fault, once));
 }
 
-TEST(Sweep, ReadFaultOfEachKindAtEachRead)
+TEST_F(Sweep, ReadFaultOfEachKindAtEachRead)
 {
     const std::vector<Fault> faults = every_fault(read_errors);
     for (const ReadFixture& f : read_fixtures)
@@ -255,19 +259,21 @@ TEST(Sweep, ReadFaultOfEachKindAtEachRead)
                         SCOPED_TRACE(testing::Message() << "file \"" << f.name << "\" in reads of " << piece
                                                         << " bytes, " << fault.name << (once ? " once" : " every time")
                                                         << " at the read from offset " << start);
-                        relay_with_read_fault(f, starts, start, fault, once);
+                        pc.reset();
+                        relay_with_read_fault(pc, f, starts, start, fault, once);
                         if (HasFailure()) return;
                     }
         }
 }
 
-TEST(Sweep, OpenFailingOnceOrTwiceForEachCause)
+TEST_F(Sweep, OpenFailingOnceOrTwiceForEachCause)
 {
     const std::vector<std::string> lines = {"A", "B"};
     for (const Fault& fault : every_fault(open_errors))
         for (bool once : {true, false}) {
             SCOPED_TRACE(testing::Message() << fault.name << (once ? " at the first open" : " at both opens"));
-            sim::Machine& pc = host_line();
+            pc.reset();
+            set_up_host_line(pc);
             sim::File& file = pc.files["NEWS.TXT"];
             file.bytes = "A\r\nB\r\n";
             (once ? file.open_error_once : file.open_error) = fault.error;
@@ -284,12 +290,13 @@ TEST(Sweep, OpenFailingOnceOrTwiceForEachCause)
 // Every file of the table again, read in short pieces, so that block
 // boundaries fall between a CR and its line feed, inside runs of zero bytes
 // and before a Ctrl-Z.
-TEST(Sweep, EachFileReadInShortPieces)
+TEST_F(Sweep, EachFileReadInShortPieces)
 {
     for (const FileCase& c : file_cases)
         for (uint16_t piece : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << "file \"" << c.name << "\" in reads of " << piece << " bytes");
-            sim::Machine& pc = host_line();
+            pc.reset();
+            set_up_host_line(pc);
             sim::File& file = pc.files["NEWS.TXT"];
             file.bytes = c.bytes;
             file.read_limits.assign(c.bytes.size() + 1, piece);

@@ -7,7 +7,7 @@
 
 #include "pc/dos.h"
 #include "tests/case_name.h"
-#include "tests/sim/fresh_pc.h"
+#include "tests/fresh_pc.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using DosTest = FreshPc;
 
 TEST_F(DosTest, CommandTailEndsInCrWithAnEarlierLineLeftBehindIt)
 {
-    machine.command_tail = "1,4,X";
+    pc.command_tail = "1,4,X";
     const char* tail = dos::command_tail();
     EXPECT_EQ(std::string(tail, 6), "1,4,X\r");
     EXPECT_EQ(std::memchr(tail + 6, '\r', 121), nullptr);
@@ -60,14 +60,14 @@ class OpenTest : public FreshPc, public ::testing::WithParamInterface<OpenCase> 
 TEST_P(OpenTest, OpenMeetsTheInjectedFault)
 {
     const OpenCase& c = GetParam();
-    machine.files["NEWS.TXT"].bytes = "x";
-    c.prepare(machine);
+    pc.files["NEWS.TXT"].bytes = "x";
+    c.prepare(pc);
     const dos::Result first = dos::open_for_reading(c.file_name);
     EXPECT_EQ(first.error, c.first);
     EXPECT_EQ(dos::take_disk_fault(), c.fault);
     EXPECT_EQ(dos::take_disk_fault(), no_fault);  // taking it clears it
     EXPECT_EQ(dos::open_for_reading(c.file_name).error, c.second);
-    EXPECT_EQ(machine.opened_names, (std::vector<std::string>{c.file_name, c.file_name}));
+    EXPECT_EQ(pc.opened_names, (std::vector<std::string>{c.file_name, c.file_name}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OpenTest, ::testing::ValuesIn(open_cases),
@@ -87,7 +87,7 @@ protected:
         for (dos::Result r; !(r = dos::read(handle, buffer, 4)).failed() && r.value > 0;) text.append(buffer, r.value);
         return text;
     }
-    sim::File& file = machine.files["DATA"];
+    sim::File& file = pc.files["DATA"];
 };
 
 TEST_F(ReadTest, ReadThatCoversTheFaultOffsetFails)
@@ -113,13 +113,13 @@ TEST_F(ReadTest, FaultOnceLetsTheNextReadThrough)
 
 TEST_F(DosTest, HandlesAreTheLowestFreeAndClosedOnesGoAway)
 {
-    machine.files["A"];
+    pc.files["A"];
     const dos::Handle first = dos::open_for_reading("A").value;
     const dos::Handle second = dos::open_for_reading("A").value;
     EXPECT_EQ(first, 5);
     EXPECT_EQ(second, 6);
     dos::close(first);
-    EXPECT_EQ(machine.open_handles(), 1);
+    EXPECT_EQ(pc.open_handles(), 1);
     char c;
     EXPECT_EQ(dos::read(first, &c, 1).error, dos::error::invalid_handle);
     EXPECT_EQ(dos::open_for_reading("A").value, 5);
@@ -127,38 +127,38 @@ TEST_F(DosTest, HandlesAreTheLowestFreeAndClosedOnesGoAway)
 
 TEST_F(DosTest, StandardOutputOnTheConsoleAppearsAtTheCursor)
 {
-    machine.set_cursor(24, 0);
+    pc.set_cursor(24, 0);
     const std::string text = "\r\nA\tB\x08" "C\a\r\n";
     dos::write_stdout(text.data(), static_cast<uint16_t>(text.size()));
-    EXPECT_EQ(machine.screen_row(23), "A       C" + std::string(71, ' '));
-    EXPECT_EQ(machine.cursor_row(), 24);
-    EXPECT_EQ(machine.cursor_column(), 0);
-    EXPECT_EQ(machine.stdout_text, text);
+    EXPECT_EQ(pc.screen_row(23), "A       C" + std::string(71, ' '));
+    EXPECT_EQ(pc.cursor_row(), 24);
+    EXPECT_EQ(pc.cursor_column(), 0);
+    EXPECT_EQ(pc.stdout_text, text);
 }
 
 TEST_F(DosTest, RedirectedStandardOutputLeavesTheScreenAlone)
 {
-    machine.stdout_redirected = true;
+    pc.stdout_redirected = true;
     dos::write_stdout("AB", 2);
-    EXPECT_EQ(machine.screen_row(0), std::string(80, ' '));
-    EXPECT_EQ(machine.stdout_text, "AB");
+    EXPECT_EQ(pc.screen_row(0), std::string(80, ' '));
+    EXPECT_EQ(pc.stdout_text, "AB");
 }
 
 TEST_F(DosTest, RefusalToStartShowsTheMessageUpToTheDollar)
 {
-    machine.stdout_redirected = true;
+    pc.stdout_redirected = true;
     EXPECT_EQ(sim::run([] { dos::refuse_to_start("Too old\r\n$ignored"); }), 0);
-    EXPECT_EQ(machine.stdout_text, "Too old\r\n");
+    EXPECT_EQ(pc.stdout_text, "Too old\r\n");
 }
 
 TEST_F(DosTest, ClockTakesValidTimesUnlessRefused)
 {
     EXPECT_TRUE(dos::set_time({23, 59, 59, 99}));
     EXPECT_FALSE(dos::set_time({24, 0, 0, 0}));
-    machine.refuse_set_time = true;
+    pc.refuse_set_time = true;
     EXPECT_FALSE(dos::set_time({1, 2, 3, 0}));
-    ASSERT_EQ(machine.times_set.size(), 1u);
-    EXPECT_EQ(machine.times_set[0].hours, 23);
+    ASSERT_EQ(pc.times_set.size(), 1u);
+    EXPECT_EQ(pc.times_set[0].hours, 23);
     EXPECT_EQ(dos::get_time().minutes, 59);
 }
 

@@ -3,7 +3,7 @@
 
 #include "pc/ports.h"
 #include "pc/receive.h"
-#include "tests/sim/fresh_pc.h"
+#include "tests/fresh_pc.h"
 
 namespace {
 
@@ -22,54 +22,54 @@ protected:
         out8(0x3FC, in8(0x3FC) | uart::out2);
         out8(0x21, in8(0x21) & ~irq4_bit);
         out8(0x3F9, uart::received_data_interrupt);
-        machine.accesses.clear();
+        pc.accesses.clear();
     }
     FarPtr bios_handler;
 };
 
 TEST_F(ReceiveTest, HandlerDrainsTheByteAndAcknowledges)
 {
-    machine.com(1).receive('x');
-    EXPECT_EQ(machine.handler_received, "x");
+    pc.com(1).receive('x');
+    EXPECT_EQ(pc.handler_received, "x");
     EXPECT_EQ(in8(0x3FD) & uart::data_ready, 0);
-    EXPECT_EQ(machine.pic.in_service, 0);
+    EXPECT_EQ(pc.pic.in_service, 0);
     const std::vector<Access> handler = {{Access::in, 0x3FA, 0x04},
                                          {Access::in, 0x3F8, 'x'},
                                          {Access::in, 0x3FA, uart::no_interrupt},
                                          {Access::out, 0x20, 0x20}};
-    EXPECT_EQ(machine.handler_accesses, handler);
-    EXPECT_EQ(machine.accesses.size(), 1u);  // the program's own LSR read alone
+    EXPECT_EQ(pc.handler_accesses, handler);
+    EXPECT_EQ(pc.accesses.size(), 1u);  // the program's own LSR read alone
 }
 
 TEST_F(ReceiveTest, EachByteOfAStreamIsTakenInTurn)
 {
-    machine.com(1).receive("hello");
-    EXPECT_EQ(machine.handler_received, "hello");
+    pc.com(1).receive("hello");
+    EXPECT_EQ(pc.handler_received, "hello");
 }
 
 TEST_F(ReceiveTest, MaskedLineWaitsUntilUnmasked)
 {
     out8(0x21, in8(0x21) | irq4_bit);
-    machine.com(1).receive('x');
-    EXPECT_EQ(machine.handler_received, "");
+    pc.com(1).receive('x');
+    EXPECT_EQ(pc.handler_received, "");
     out8(0x21, in8(0x21) & ~irq4_bit);
-    EXPECT_EQ(machine.handler_received, "x");
+    EXPECT_EQ(pc.handler_received, "x");
 }
 
 TEST_F(ReceiveTest, DisabledInterruptsWaitUntilEnabled)
 {
     disable_interrupts();
-    machine.com(1).receive('x');
-    EXPECT_EQ(machine.handler_received, "");
+    pc.com(1).receive('x');
+    EXPECT_EQ(pc.handler_received, "");
     enable_interrupts();
-    EXPECT_EQ(machine.handler_received, "x");
+    EXPECT_EQ(pc.handler_received, "x");
 }
 
 TEST_F(ReceiveTest, OutTwoLowKeepsTheChipOffTheLine)
 {
     out8(0x3FC, uart::dtr | uart::rts);
-    machine.com(1).receive('x');
-    EXPECT_EQ(machine.handler_received, "");
+    pc.com(1).receive('x');
+    EXPECT_EQ(pc.handler_received, "");
 }
 
 // COM3 shares IRQ 4: its interrupt is not the handler's to clear.
@@ -77,10 +77,10 @@ TEST_F(ReceiveTest, InterruptOfTheOtherPortOnTheLineGoesToThePreviousHandler)
 {
     out8(0x3EC, uart::out2);
     out8(0x3E9, uart::received_data_interrupt);
-    machine.com(3).receive('y');
-    EXPECT_EQ(machine.previous_handler_calls, 1);
-    EXPECT_EQ(machine.handler_received, "");
-    EXPECT_EQ(machine.pic.in_service, 0);
+    pc.com(3).receive('y');
+    EXPECT_EQ(pc.previous_handler_calls, 1);
+    EXPECT_EQ(pc.handler_received, "");
+    EXPECT_EQ(pc.pic.in_service, 0);
 }
 
 TEST_F(ReceiveTest, InterruptOfTheOtherPortIsAcknowledgedWhenNoHandlerWasThere)
@@ -88,36 +88,36 @@ TEST_F(ReceiveTest, InterruptOfTheOtherPortIsAcknowledgedWhenNoHandlerWasThere)
     set_vector(irq4_vector, prepare_receive_handler(0x3F8, FarPtr{0, 0}));
     out8(0x3EC, uart::out2);
     out8(0x3E9, uart::received_data_interrupt);
-    machine.com(3).receive('y');
-    EXPECT_EQ(machine.previous_handler_calls, 0);
-    EXPECT_EQ(machine.pic.in_service, 0);
+    pc.com(3).receive('y');
+    EXPECT_EQ(pc.previous_handler_calls, 0);
+    EXPECT_EQ(pc.pic.in_service, 0);
 }
 
 TEST_F(ReceiveTest, LineWithAnotherHandlerCountsAsItsCall)
 {
     set_vector(irq4_vector, bios_handler);
-    machine.com(1).receive('x');
-    EXPECT_EQ(machine.previous_handler_calls, 1);
-    EXPECT_EQ(machine.handler_received, "");
+    pc.com(1).receive('x');
+    EXPECT_EQ(pc.previous_handler_calls, 1);
+    EXPECT_EQ(pc.handler_received, "");
 }
 
 // The 8259 is edge triggered: a line left high is not taken again.
 TEST_F(ReceiveTest, LineLeftHighInterruptsOnce)
 {
     set_vector(irq4_vector, bios_handler);
-    machine.com(1).receive('x');
+    pc.com(1).receive('x');
     in8(0x21);
     enable_interrupts();
-    EXPECT_EQ(machine.previous_handler_calls, 1);
+    EXPECT_EQ(pc.previous_handler_calls, 1);
 }
 
 TEST_F(FreshPc, EndOfInterruptClearsTheHighestPriorityInService)
 {
-    machine.pic.in_service = 0x18;
+    pc.pic.in_service = 0x18;
     out8(0x20, 0x20);
-    EXPECT_EQ(machine.pic.in_service, 0x10);
+    EXPECT_EQ(pc.pic.in_service, 0x10);
     out8(0x20, 0x64);
-    EXPECT_EQ(machine.pic.in_service, 0);
+    EXPECT_EQ(pc.pic.in_service, 0);
 }
 
 // Fully nested: a line in service lets only lines of higher priority in,

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pc/ports.h"
-#include "tests/sim/fresh_pc.h"
+#include "tests/fresh_pc.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class UartTest : public FreshPc {
 protected:
     uint8_t reg(uint8_t offset) { return in8(com2 + offset); }
     void set(uint8_t offset, uint8_t value) { out8(com2 + offset, value); }
-    sim::Uart& chip = machine.com(2);
+    sim::Uart& chip = pc.com(2);
 };
 
 TEST_F(UartTest, EveryPortStartsAsTheHostLeftIt)
@@ -25,13 +25,13 @@ TEST_F(UartTest, EveryPortStartsAsTheHostLeftIt)
     for (int number = 1; number <= 4; ++number) {
         SCOPED_TRACE("COM" + std::to_string(number));
         const uint16_t base = bases[number - 1];
-        EXPECT_EQ(machine.com(number).base(), base);
+        EXPECT_EQ(pc.com(number).base(), base);
         EXPECT_EQ(in8(base + uart::modem_control), uart::dtr | uart::rts);
         EXPECT_EQ(in8(base + uart::line_control), 0x03);
         EXPECT_EQ(in8(base + uart::modem_status), uart::cts | uart::dsr | uart::carrier);
         EXPECT_EQ(in8(base + uart::interrupt_id), uart::no_interrupt);
         EXPECT_EQ(in8(base + uart::line_status), uart::holding_empty | uart::transmitter_empty);
-        EXPECT_EQ(machine.com(number).divisor(), 3);
+        EXPECT_EQ(pc.com(number).divisor(), 3);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(UartTest, EveryAccessIsRecordedInOrder)
                                           {Access::in, 0x378, 0xFF},
                                           {Access::out, com2 + 7, 0x5A},
                                           {Access::in, com2 + 7, 0x5A}};
-    EXPECT_EQ(machine.accesses, expected);
+    EXPECT_EQ(pc.accesses, expected);
     EXPECT_EQ(mask, 0xA0);
     EXPECT_EQ(nothing, 0xFF);
     EXPECT_EQ(scratch, 0x5A);
