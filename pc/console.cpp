@@ -5,7 +5,6 @@
 
 #include "pc/dos.h"
 #include "pc/screen.h"
-#include "pc/text.h"
 
 namespace {
 
@@ -43,12 +42,12 @@ void gather(const char* chars, uint16_t count)
 
 }  // namespace
 
-CellRun begin_showing_line(const char* chars, uint16_t count)
+void begin_showing_line(TextView line_and_crlf, CellRun& cells)
 {
-    if (where_lines_go() == Output::screen) return screen::place_line(chars, count);
-    gather(chars, count);
-    gather("\r\n", 2);
-    return {};
+    if (where_lines_go() == Output::screen)
+        cells = screen::place_line(line_and_crlf.chars, static_cast<uint16_t>(line_and_crlf.length - 2));
+    else
+        gather(line_and_crlf.chars, line_and_crlf.length);
 }
 
 void finish_showing(CellRun& cells)
@@ -58,7 +57,8 @@ void finish_showing(CellRun& cells)
 
 void show_line(const char* chars, uint16_t count)
 {
-    CellRun cells = begin_showing_line(chars, count);
-    finish_showing(cells);
+    if (where_lines_go() == Output::screen) return screen::write_line(chars, count);
+    gather(chars, count);
+    gather("\r\n", 2);
     write_gathered_lines();
 }

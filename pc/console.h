@@ -2,18 +2,20 @@
 #include <stdint.h>
 
 #include "pc/side_work.h"
+#include "pc/text.h"
 
 // One whole console line: straight into the text screen when standard output
 // is the console, else to standard output followed by CR LF.
 void show_line(const char* chars, uint16_t count);
 
 // The same for lines that follow one another quickly, in parts. The first
-// does at once what is cheap: on the screen, it scrolls to make room and puts
-// the cursor after the line, and hands back the line's cells to be written;
-// redirected, it gathers the line with the lines before it, for one DOS
-// write of many. finish_showing writes the cells that the caller did not
-// write meanwhile: until then the line's characters must stay where they
-// are. write_gathered_lines gives DOS the lines gathered so far.
-CellRun begin_showing_line(const char* chars, uint16_t count);
+// takes the line with its CR LF joined and does at once what is cheap: on
+// the screen, it scrolls to make room and puts the cursor after the line, and
+// hands out the line's cells to be written; redirected, it gathers the line
+// with the lines before it, for one DOS write of many. finish_showing writes
+// the cells that the caller did not write meanwhile: until then the line's
+// characters must stay where they are. write_gathered_lines gives DOS the
+// lines gathered so far.
+void begin_showing_line(TextView line_and_crlf, CellRun& cells);
 void finish_showing(CellRun& cells);
 void write_gathered_lines();

@@ -15,14 +15,16 @@ struct OpenPort {
 };
 
 OpenPort open_port;
-bool carrier_check = true;
+// ORed into each modem status read while sending: carrier detect, which
+// passes every test, when carrier is not checked.
+uint8_t carrier_mask = 0;
 
 uint8_t read_register(uint8_t offset) { return in8(open_port.saved.base + offset); }
 void write_register(uint8_t offset, uint8_t value) { out8(open_port.saved.base + offset, value); }
 
 }  // namespace
 
-void set_carrier_check(int16_t on) { carrier_check = on != 0; }
+void set_carrier_check(int16_t on) { carrier_mask = on ? 0 : uart::carrier; }
 
 // Only a port from the table is taken; the speed, data bits, parity and flow
 // control arguments ask for nothing here, since the line stays as the host set it.
@@ -66,7 +68,7 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
 int16_t send_text(TextView text, SideWork& while_busy)
 {
     if (!open_port.taken) return 0;
-    return static_cast<int16_t>(uart_send(open_port.saved.base, text.chars, text.length, carrier_check, while_busy));
+    return static_cast<int16_t>(uart_send(open_port.saved.base, text.chars, text.length, carrier_mask, while_busy));
 }
 
 // The host's vector is back before any of its settings are: with

@@ -10,7 +10,7 @@
 // Screen cells to write: each character of `chars` with `attribute`, at
 // segment:offset on, four at a time while four are left. The screen hands
 // them out (screen::place_line); what the loop does not get to is written
-// afterwards by whoever handed them out.
+// afterwards (finish_showing).
 struct CellRun {
     const char* chars;
     uint16_t count;
@@ -19,7 +19,7 @@ struct CellRun {
     uint8_t attribute;
 };
 
-// A scan for the first byte below `floor` (at most 80h): moved on four bytes
+// A scan for the first byte below a floor (at most 80h): moved on four bytes
 // at a time while none of them is below it and `from` lies below `until`,
 // three bytes before the end of what may be looked at, so that all four are
 // there. Four bytes with one below the floor end it: `from` stops at that
@@ -27,8 +27,10 @@ struct CellRun {
 struct LookAhead {
     const char* from;
     const char* until;
-    uint8_t floor;
+    uint32_t floor_in_each_byte;  // 1B1B1B1Bh for a floor of 1Bh
 };
+
+constexpr uint32_t in_each_byte(uint8_t value) { return value * 0x01010101u; }
 
 // The cells first, then the look ahead.
 struct SideWork {

@@ -70,7 +70,7 @@ Failure relay_lines()
         if (failure != Failure::none) return failure;
         send_text(text, while_sending);
         finish_showing(while_sending.cells);
-        while_sending.cells = begin_showing_line(line.chars, line.length);
+        begin_showing_line(text, while_sending.cells);
     }
 }
 

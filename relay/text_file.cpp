@@ -18,6 +18,7 @@ struct OpenFile {
     dos::Handle handle;
     uint16_t next;
     uint16_t filled;
+    const char* look_until;  // what a look ahead may look at in the block ends 3 bytes after it
     char block[block_size];
 };
 
@@ -59,6 +60,7 @@ Failure fill_block()
     file.next = 0;
     file.filled = result.value;
     file.ended = result.value == 0;
+    file.look_until = file.block + (file.filled >= 3 ? file.filled - 3 : 0);
     return Failure::none;
 }
 
@@ -98,18 +100,11 @@ uint16_t ordinary_span(const char* from, uint16_t left)
     }
 }
 
-// The bytes from `from` on that the look ahead found to be no CR, LF, zero
-// byte or Ctrl-Z.
-uint16_t looked_ahead(const char* from, uint16_t left, const LookAhead& ahead)
-{
-    return ahead.from > from && ahead.from <= from + left ? static_cast<uint16_t>(ahead.from - from) : 0;
-}
-
 // The look ahead for the end of the next line: the rest of the block is
 // there to look at.
 void look_ahead_from_next(LookAhead& ahead)
 {
-    ahead = {file.block + file.next, file.block + (file.filled >= 3 ? file.filled - 3 : 0), end_of_file_mark + 1};
+    ahead = {file.block + file.next, file.look_until, in_each_byte(end_of_file_mark + 1)};
 }
 
 }  // namespace
@@ -177,41 +172,40 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
     return Failure::none;
 }
 
-// How many bytes from the next one on come before the first CR, LF, zero
-// byte or Ctrl-Z in the block. Where the look ahead ended on the line's CR,
-// nothing is left to scan.
-uint16_t ordinary_next(const LookAhead& ahead)
+// Where the first CR, LF, zero byte or Ctrl-Z stands in the block from the
+// next byte on, or the block's end. Where the look ahead got to is known to
+// come before it: the scan goes on from there, if it did not end on the CR.
+const char* ordinary_end(const LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
-    const uint16_t left = file.filled - file.next;
-    const uint16_t known = looked_ahead(from, left, ahead);
-    return known < left && from[known] == carriage_return ? known : known + ordinary_span(from + known, left - known);
+    const char* const end = file.block + file.filled;
+    const char* at = ahead.from > from && ahead.from <= end ? ahead.from : from;
+    if (at == end || *at != carriage_return) at += ordinary_span(at, static_cast<uint16_t>(end - at));
+    return at;
 }
 
-// The line in place when it is one, its `ordinary` bytes already counted.
-bool take_in_place(Line& line, uint16_t ordinary, LookAhead& ahead)
+// The line in place when it is one, its ordinary bytes ending at `at`.
+bool take_in_place(Line& line, const char* at, LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
-    if (file.filled - file.next - ordinary < 2 || from[ordinary] != carriage_return || from[ordinary + 1] != line_feed)
-        return false;
-    line = {from, ordinary, true};
-    file.next += ordinary + 2;
+    if (file.block + file.filled - at < 2 || at[0] != carriage_return || at[1] != line_feed) return false;
+    line = {from, static_cast<uint16_t>(at - from), true};
+    file.next = static_cast<uint16_t>(at + 2 - file.block);
     look_ahead_from_next(ahead);
     return true;
 }
 
 }  // namespace
 
-bool take_line_in_place(Line& line, LookAhead& ahead) { return take_in_place(line, ordinary_next(ahead), ahead); }
+bool take_line_in_place(Line& line, LookAhead& ahead) { return take_in_place(line, ordinary_end(ahead), ahead); }
 
 // A look ahead armed before the end-of-file test may have read a new block
 // is forgotten: what it vouched for stood in the block before.
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead)
 {
     ahead = {};
-    const uint16_t ordinary = ordinary_next(ahead);
-    if (take_in_place(line, ordinary, ahead)) return Failure::none;
-    return read_line_into(storage, line, ordinary, ahead);
+    const char* const at = ordinary_end(ahead);
+    return read_line_into(storage, line, static_cast<uint16_t>(at - (file.block + file.next)), ahead);
 }
 
 void close_text_file()

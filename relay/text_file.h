@@ -32,7 +32,7 @@ struct Line {
 // consumed, for any other line: that one takes read_line. Reads nothing from
 // DOS and leaves the block and the storage as they are.
 bool take_line_in_place(Line& line, LookAhead& ahead);
-// Any line; also reads from DOS and fills the storage.
+// Any line, into the storage; also reads from DOS.
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead);
 // Closing a file that is not open is no failure.
 void close_text_file();

@@ -28,15 +28,12 @@ inline void enable_interrupts() { asm volatile("sti" : : : "memory"); }
 // character in its shift register to send meanwhile, so it never idles for it.
 // (Offsets are the low words of the pointers: one segment holds all. ES
 // holds the cells' segment while the loop runs.)
-inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier, SideWork& side)
+// `carrier_mask` is ORed into each modem status read: 80h passes every
+// test, for a send that does not check carrier.
+inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, const uint8_t& carrier_mask,
+                          SideWork& side)
 {
     uint16_t left = count;
-    // ORed into each modem status read: 80h passes every test when carrier
-    // is not checked.
-    const uint8_t mask = check_carrier ? 0 : 0x80;
-    // The floor in each byte of a word: a word less it has the top bit set
-    // in each byte that was below the floor (and not above 80h).
-    const uint32_t floor_in_each_byte = side.ahead.floor * 0x01010101u;
     uint16_t cells = side.cells.offset;
     // ES is saved in memory, not on the stack: operands may be addressed
     // relative to SP.
@@ -49,7 +46,7 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool
         "1:\n\t"
         "lea 6(%%bx), %%dx\n\t"  // modem status
         "inb %%dx, %%al\n\t"
-        "orb %[mask], %%al\n\t"
+        "orb %[carrier_mask], %%al\n\t"
         "jns 8f\n\t"              // carrier detect low
         "dec %%dx\n\t"            // line status
         "inb %%dx, %%al\n\t"
@@ -87,7 +84,8 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool
         "decw %[cells_left]\n\t"
         "jmp 1b\n"
         // Else four bytes of the look ahead; a byte below the floor among
-        // them ends it there, at that byte.
+        // them ends it there, at that byte. A word less the floor in each
+        // byte has the top bit set in each byte that was below it.
         "5:\n\t"
         "movzwl %[ahead], %%edx\n\t"
         "cmpw %[ahead_until], %%dx\n\t"
@@ -103,7 +101,7 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool
         "jmp 1b\n"
         "6:\n\t"
         "movzwl %[ahead], %%edx\n\t"
-        "movb %[floor], %%al\n"
+        "movb %[floor_in_each_byte], %%al\n"
         "7:\n\t"
         "cmpb %%al, (%%edx)\n\t"
         "jb 2f\n\t"
@@ -119,8 +117,8 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool
         : "+S"(chars), "+c"(left), "+D"(cells), [cells_from] "+m"(side.cells.chars),
           [cells_left] "+m"(side.cells.count), [ahead] "+m"(side.ahead.from), [ahead_until] "+m"(side.ahead.until),
           [saved_es] "=m"(saved_es)
-        : "b"(base), [mask] "m"(mask), [attribute] "m"(side.cells.attribute), [segment] "m"(side.cells.segment),
-          [floor] "m"(side.ahead.floor), [floor_in_each_byte] "m"(floor_in_each_byte)
+        : "b"(base), [carrier_mask] "m"(carrier_mask), [attribute] "m"(side.cells.attribute),
+          [segment] "m"(side.cells.segment), [floor_in_each_byte] "m"(side.ahead.floor_in_each_byte)
         : "eax", "edx", "memory", "cc");
     side.cells.offset = cells;
     return count - left;

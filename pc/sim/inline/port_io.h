@@ -28,7 +28,7 @@ inline void side_work_step(SideWork& side)
     LookAhead& ahead = side.ahead;
     if (ahead.from >= ahead.until) return;
     for (int i = 0; i < 4; ++i)
-        if (static_cast<uint8_t>(ahead.from[i]) < ahead.floor) {
+        if (static_cast<uint8_t>(ahead.from[i]) < static_cast<uint8_t>(ahead.floor_in_each_byte)) {
             ahead.from += i;
             ahead.until = nullptr;
             return;
@@ -36,12 +36,13 @@ inline void side_work_step(SideWork& side)
     ahead.from += 4;
 }
 
-inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, bool check_carrier, SideWork& side)
+inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, const uint8_t& carrier_mask,
+                          SideWork& side)
 {
     constexpr uint8_t line_status = 5, modem_status = 6, holding_empty = 0x20, carrier = 0x80;
     uint16_t sent = 0;
     while (sent < count) {
-        if (check_carrier && !(in8(base + modem_status) & carrier)) break;
+        if (!((in8(base + modem_status) | carrier_mask) & carrier)) break;
         if (in8(base + line_status) & holding_empty)
             out8(base, chars[sent++]);
         else
