@@ -161,7 +161,7 @@ void arrange(sim::Machine& pc, const Run& run)
 struct Observed {
     std::vector<bool> carrier_tests;  // carrier detect as each modem status read found it
     struct Write {
-        size_t at;    // where in the console output it begins
+        size_t end;   // where in the console output it ends
         size_t sent;  // how many bytes the caller had by then
     };
     std::vector<Write> writes;
@@ -171,7 +171,7 @@ void observe(sim::Machine& pc, int port, const std::vector<size_t>& flips, Obser
 {
     pc.on_stdout = [&pc, port, &seen](const std::string& text) {
         const size_t sent = port ? pc.com(port).transmitted().size() : 0;
-        seen.writes.push_back({pc.stdout_text.size() - text.size(), sent});
+        seen.writes.push_back({pc.stdout_text.size(), sent});
     };
     if (!port) return;
     sim::Uart& uart = pc.com(port);
@@ -203,16 +203,18 @@ std::string caller_bytes(const RelayOutcome& outcome, const std::vector<bool>& t
     return bytes;
 }
 
-// Each line is shown once it has gone to the caller, the report after all.
+// Each line is shown once it has gone to the caller, the report after all:
+// a write to the console may gather several lines, and by then the caller
+// has had the last of them.
 void expect_shown_after_sent(const RelayOutcome& outcome, const Observed& seen, const std::vector<size_t>& sent_after)
 {
     size_t line = 0, line_start = 0;
     for (const Observed::Write& write : seen.writes) {
-        while (line < outcome.lines.size() && write.at >= line_start + outcome.lines[line].text.size() + 2)
+        while (line < outcome.lines.size() && write.end > line_start + outcome.lines[line].text.size() + 2)
             line_start += outcome.lines[line++].text.size() + 2;
-        const size_t expected = line < outcome.lines.size() ? sent_after[outcome.lines[line].texts_sent - 1]
-                                                            : (sent_after.empty() ? 0 : sent_after.back());
-        expect_equal("the caller's bytes when the console was written", write.sent, expected);
+        const size_t handed_over = line < outcome.lines.size() ? sent_after[outcome.lines[line].texts_sent - 1]
+                                                               : (sent_after.empty() ? 0 : sent_after.back());
+        expect("each line written to the console has gone to the caller", write.sent >= handed_over);
     }
 }
 
