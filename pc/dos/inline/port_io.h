@@ -4,14 +4,16 @@
 
 #include "pc/side_work.h"
 
+// A port known at compile time below 100h (the 8259's, say) is the
+// instruction's immediate; any other goes in DX.
 inline uint8_t in8(uint16_t port)
 {
     uint8_t value;
-    asm volatile("inb %%dx, %%al" : "=a"(value) : "d"(port));
+    asm volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
     return value;
 }
 
-inline void out8(uint16_t port, uint8_t value) { asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port)); }
+inline void out8(uint16_t port, uint8_t value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
 
 inline void disable_interrupts() { asm volatile("cli" : : : "memory"); }
 
