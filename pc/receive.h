@@ -7,7 +7,7 @@
 // to `previous`. Returns the handler's address, for the vector table.
 FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous);
 
-// What the close of a port puts back: the UART's interrupt enable and modem
+// What giving a port back puts back: the UART's interrupt enable and modem
 // control, the 8259's mask and the line's vector.
 struct PortRestore {
     uint16_t base;
@@ -22,4 +22,10 @@ struct PortRestore {
 // answer but ending it makes the critical-error handler give the port back
 // first, so that its interrupts never reach a program that is gone.
 void guard_port(const PortRestore& restore);
-void release_port_guard();
+// Puts back what the guard holds and releases it: the one give-back, the
+// close's as well as the critical-error handler's. The host's vector is back
+// before any of its settings are: with interrupts held off, whatever those
+// settings raise (a transmitter-ready interrupt when IER is written back,
+// say) waits in the 8259 and reaches the host's own handler, not ours, which
+// would clear it unseen. The interrupt flag is then as it was.
+void give_port_back();

@@ -11,7 +11,7 @@ namespace {
 
 struct OpenPort {
     bool taken;
-    PortRestore saved;  // what the open changed and the close puts back
+    PortRestore saved;  // what the open changed, for the port guard to give back
 };
 
 OpenPort open_port;
@@ -71,20 +71,10 @@ int16_t send_text(TextView text, SideWork& while_busy)
     return static_cast<int16_t>(uart_send(open_port.saved.base, text.chars, text.length, carrier_mask, while_busy));
 }
 
-// The host's vector is back before any of its settings are: with
-// interrupts held off, whatever those settings raise (a transmitter-ready
-// interrupt when IER is written back, say) waits in the 8259 and reaches the
-// host's own handler, not ours, which would clear it unseen.
+// The port goes back as the critical-error handler would give it back.
 void close_serial_port()
 {
     if (!open_port.taken) return;
-    release_port_guard();
-    const PortRestore& saved = open_port.saved;
-    disable_interrupts();
-    set_vector(saved.vector, saved.previous);
-    out8(pic::mask, saved.mask);
-    write_register(uart::interrupt_enable, saved.interrupt_enable);
-    write_register(uart::modem_control, saved.modem_control);
-    enable_interrupts();
+    give_port_back();
     open_port.taken = false;
 }

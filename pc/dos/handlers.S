@@ -43,13 +43,13 @@ critical_error_handler:
     mov     $0, %al
     iret
 
-# The close of the guarded port, as the serial kit does it: the vector,
-# written straight into the vector table since DOS may not be called from
-# here, then the 8259's mask, interrupt enable and modem control, all with
-# interrupts held off, so that what the restored settings raise reaches the
-# host's handler. The critical-error handler calls it through
-# port_give_back, which guarding a port sets: a program that never opens a
-# port links none of it.
+# The give-back of the guarded port, the serial kit's close and the
+# critical-error handler's alike: the vector, written straight into the
+# vector table since DOS may not be called from here, then the 8259's mask,
+# interrupt enable and modem control, all with interrupts held off, so that
+# what the restored settings raise reaches the host's handler. The
+# critical-error handler calls it through port_give_back, which guarding a
+# port sets: a program that never opens a port links none of it.
     .set    GUARD_BASE, 0
     .set    GUARD_VECTOR, 2
     .set    GUARD_INTERRUPT_ENABLE, 3

@@ -29,9 +29,10 @@ extern volatile uint16_t critical_error_fault;
 // handler answers "ignore".
 extern volatile uint8_t critical_error_may_fail;
 
-// The serial port that the critical-error handler gives back should DOS end
-// the program; laid out as handlers.S reads it. give_guarded_port_back does
-// it; the handler calls it where port_give_back says (0: no port guarded).
+// The guarded serial port, laid out as handlers.S reads it.
+// give_guarded_port_back gives it back, for the serial kit's close (a near
+// call of 16 bits) and for the critical-error handler should DOS end the
+// program: the handler calls it where port_give_back says (0: no port guarded).
 extern PortRestore port_guard;
 void give_guarded_port_back();
 extern volatile uint16_t port_give_back;

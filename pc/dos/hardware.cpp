@@ -68,7 +68,9 @@ void guard_port(const PortRestore& restore)
     port_give_back = near_address(reinterpret_cast<const void*>(give_guarded_port_back));
 }
 
-void release_port_guard() { port_give_back = 0; }
+// The critical-error handler's own give-back, reached by a near call of 16
+// bits as its ret expects; it keeps every register and the flags.
+void give_port_back() { asm volatile("callw give_guarded_port_back" : : : "memory"); }
 
 namespace bios {
 

@@ -221,15 +221,22 @@ void Machine::answer_critical_error()
     critical_error.reset();
     pending_disk_fault = error.fault;
     if (!error.allows_only_ending || !dos_version.at_least(3, 10)) return;
-    if (port_guard) {
-        const PortRestore& saved = *port_guard;
-        vectors[saved.vector] = saved.previous;
-        handler_out(pic::mask, saved.mask);
-        handler_out(saved.base + uart::interrupt_enable, saved.interrupt_enable);
-        handler_out(saved.base + uart::modem_control, saved.modem_control);
-        port_guard.reset();
-    }
+    if (port_guard) give_port_back();
     end_on_critical_error();
+}
+
+void Machine::give_port_back()
+{
+    const PortRestore saved = port_guard.value();
+    const bool were_enabled = interrupts_enabled;
+    interrupts_enabled = false;
+    vectors[saved.vector] = saved.previous;
+    out8(pic::mask, saved.mask);
+    out8(saved.base + uart::interrupt_enable, saved.interrupt_enable);
+    out8(saved.base + uart::modem_control, saved.modem_control);
+    port_guard.reset();
+    interrupts_enabled = were_enabled;
+    raise_pending_interrupts();
 }
 
 void Machine::end_on_critical_error()

@@ -121,6 +121,11 @@ public:
     std::optional<CriticalError> critical_error;  // met by the last file call, for the handler
     uint16_t pending_disk_fault = dos::disk_fault::none;
     std::optional<PortRestore> port_guard;  // what the critical-error handler would give back
+    // The model of the program's give-back (pc/dos/handlers.S), for its
+    // close and its critical-error handler: with interrupts held off, the
+    // vector, then the 8259's mask, interrupt enable and modem control; the
+    // guard released, the interrupt flag as it was.
+    void give_port_back();
     // The model of the program's critical-error handler: it records the
     // fault for dos::take_disk_fault. DOS ends the program on a fault it
     // allows no other answer to; the handler gives the guarded port back first.

@@ -33,7 +33,7 @@ FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)
 }
 
 void guard_port(const PortRestore& restore) { pc().port_guard = restore; }
-void release_port_guard() { pc().port_guard.reset(); }
+void give_port_back() { pc().give_port_back(); }
 
 // far.h: offsets wrap inside their segment, as in real mode.
 
