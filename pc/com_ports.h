@@ -22,10 +22,3 @@ constexpr const ComPort* com_port(int32_t number)
 {
     return number >= 1 && number <= com_port_count ? &com_ports[number - 1] : nullptr;
 }
-
-// The 8259 interrupt controller that the COM ports' lines go to.
-namespace pic {
-constexpr uint16_t command = 0x20;
-constexpr uint16_t mask = 0x21;
-constexpr uint8_t end_of_interrupt = 0x20;  // non-specific
-}  // namespace pic

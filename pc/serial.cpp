@@ -3,9 +3,11 @@
 #include "pc/serial.h"
 
 #include "pc/com_ports.h"
+#include "pc/pic_registers.h"
+#include "pc/port_guard.h"
 #include "pc/ports.h"
-#include "pc/receive.h"
-#include "pc/uart.h"
+#include "pc/receive_handler.h"
+#include "pc/uart_registers.h"
 
 namespace {
 

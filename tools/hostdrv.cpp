@@ -19,10 +19,11 @@
 #include "pc/dos.h"
 #include "pc/dos/handlers.h"
 #include "pc/far.h"
+#include "pc/pic_registers.h"
 #include "pc/ports.h"
 #include "pc/program.h"
 #include "pc/text.h"
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 #include "tools/decimal.h"
 #include "tools/modem_line.h"
 

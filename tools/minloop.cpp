@@ -7,7 +7,7 @@
 #include "pc/dos.h"
 #include "pc/ports.h"
 #include "pc/program.h"
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 #include "tools/modem_line.h"
 
 using namespace modem_line;

@@ -4,7 +4,7 @@
 #include "pc/com_ports.h"
 #include "pc/dos.h"
 #include "pc/ports.h"
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 
 namespace modem_line {
 namespace {

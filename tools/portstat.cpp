@@ -3,10 +3,11 @@
 // the 8259's interrupt mask and the port's interrupt vector. Run before and
 // after a program, the two lines must be the same.
 #include "pc/dos.h"
+#include "pc/pic_registers.h"
 #include "pc/ports.h"
 #include "pc/program.h"
 #include "pc/text.h"
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 #include "tools/modem_line.h"
 
 using namespace modem_line;

@@ -5,8 +5,9 @@
 #include <stdint.h>
 
 #include "pc/dos.h"
+#include "pc/port_guard.h"
 #include "pc/ports.h"
-#include "pc/receive.h"
+#include "pc/receive_handler.h"
 
 // The offset of an object in the program's own segment, as DOS calls take it.
 inline uint16_t near_address(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }

@@ -9,8 +9,9 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/dos/handlers.h"
+#include "pc/port_guard.h"
 #include "pc/ports.h"
-#include "pc/receive.h"
+#include "pc/receive_handler.h"
 
 // The vector table at 0000:0000 is read and written in place, not through
 // DOS's functions 35h and 25h: int 21h enables interrupts, and the serial

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "pc/com_ports.h"
+#include "pc/pic_registers.h"
 
 // Everything the program code and the platform code it shares keep (the
 // open port, the open file, the screen's colours...), which the link gathers

@@ -16,12 +16,12 @@
 
 #include "pc/bios.h"
 #include "pc/dos.h"
+#include "pc/port_guard.h"
 #include "pc/ports.h"
-#include "pc/receive.h"
 #include "pc/sim/dos_files.h"
-#include "pc/sim/pic.h"
-#include "pc/sim/uart.h"
-#include "pc/uart.h"
+#include "pc/sim/pic_model.h"
+#include "pc/sim/uart_model.h"
+#include "pc/uart_registers.h"
 
 namespace sim {
 

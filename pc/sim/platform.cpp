@@ -4,8 +4,9 @@
 #include "pc/bios.h"
 #include "pc/dos.h"
 #include "pc/far.h"
+#include "pc/port_guard.h"
 #include "pc/ports.h"
-#include "pc/receive.h"
+#include "pc/receive_handler.h"
 #include "pc/sim/machine.h"
 
 using sim::pc;
@@ -25,12 +26,14 @@ void enable_interrupts()
 FarPtr get_vector(uint8_t number) { return pc().vectors[number]; }
 void set_vector(uint8_t number, FarPtr handler) { pc().vectors[number] = handler; }
 
-// receive.h
+// receive_handler.h
 
 FarPtr prepare_receive_handler(uint16_t uart_base, FarPtr previous)
 {
     return pc().prepare_receive_handler(uart_base, previous);
 }
+
+// port_guard.h
 
 void guard_port(const PortRestore& restore) { pc().port_guard = restore; }
 void give_port_back() { pc().give_port_back(); }

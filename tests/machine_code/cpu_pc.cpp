@@ -10,8 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "pc/com_ports.h"
-#include "pc/uart.h"
+#include "pc/pic_registers.h"
+#include "pc/uart_registers.h"
 #include "tests/machine_code/engine.h"
 
 // Unicorn keeps a bitmap of the code in a page that the program writes to,

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 #include "tests/case_name.h"
 #include "tests/machine_code/engine.h"
 #include "tests/machine_code/host_driver.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 #include "tests/machine_code/host_driver.h"
 #include "tests/machine_code/programs.h"
 

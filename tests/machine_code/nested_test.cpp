@@ -6,7 +6,7 @@
 // still at work.
 #include <gtest/gtest.h>
 
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 #include "tests/case_name.h"
 #include "tests/machine_code/host_driver.h"
 #include "tests/machine_code/programs.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/ports.h"
-#include "pc/receive.h"
+#include "pc/receive_handler.h"
 #include "tests/fresh_pc.h"
 
 namespace {

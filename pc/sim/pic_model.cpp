@@ -1,7 +1,7 @@
 // The 8259 model: requests, priority and the end of interrupt.
-#include "pc/sim/pic.h"
+#include "pc/sim/pic_model.h"
 
-#include "pc/com_ports.h"
+#include "pc/pic_registers.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "pc/uart.h"
+#include "pc/uart_registers.h"
 
 namespace sim {
 
