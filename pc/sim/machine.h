@@ -68,6 +68,15 @@ public:
     uint8_t& byte_at(uint16_t segment, uint16_t offset) { return memory[(segment * 16u + offset) & 0xFFFFF]; }
     uint8_t& bios_data(uint16_t offset) { return byte_at(bios::data_segment, offset); }
     size_t far_calls = 0;  // calls of the far.h functions, to show how the screen code writes
+    // Called with each byte the program writes into video memory (A0000h to
+    // BFFFFh), as it writes it: through far.h in the host build, by any
+    // instruction on the machine-code tier. The BIOS's scrolls are not the
+    // program's writes.
+    std::function<void(size_t address, uint8_t byte)> on_video_write;
+    void program_wrote(size_t address, uint8_t byte)
+    {
+        if (on_video_write && address >= 0xA0000 && address < 0xC0000) on_video_write(address, byte);
+    }
 
     // The 8259 samples each line and interrupts the CPU for a rising edge on
     // an unmasked one while interrupts are enabled and no line of equal or

@@ -42,10 +42,16 @@ void give_port_back() { pc().give_port_back(); }
 
 static uint8_t& far_byte(uint16_t segment, uint16_t offset) { return pc().byte_at(segment, offset); }
 
+static void far_set8(uint16_t segment, uint16_t offset, uint8_t value)
+{
+    far_byte(segment, offset) = value;
+    pc().program_wrote((segment * 16u + offset) & 0xFFFFF, value);
+}
+
 static void far_set16(uint16_t segment, uint16_t offset, uint16_t value)
 {
-    far_byte(segment, offset) = value & 0xFF;
-    far_byte(segment, offset + 1) = value >> 8;
+    far_set8(segment, offset, value & 0xFF);
+    far_set8(segment, offset + 1, value >> 8);
 }
 
 uint8_t far_read8(uint16_t segment, uint16_t offset)

@@ -49,6 +49,10 @@ static void hook_out(uc_engine*, uint32_t port, int, uint32_t value, void* data)
 {
     static_cast<CpuPc*>(data)->on_out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
 }
+static void hook_video_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t value, void* data)
+{
+    static_cast<CpuPc*>(data)->on_video_write(static_cast<uint32_t>(address), size, static_cast<uint64_t>(value));
+}
 
 CpuPc::CpuPc(sim::Machine& pc) : pc_(pc), engine_(std::make_unique<Engine>())
 {
@@ -203,6 +207,13 @@ uint16_t CpuPc::word_at(uint16_t segment, uint16_t offset) const
 
 Ending CpuPc::run(uint64_t instruction_limit)
 {
+    // Watching memory writes slows every one of them: only for a test that asks.
+    if (pc_.on_video_write && !watching_video_) {
+        uc_hook hook;
+        uc_hook_add(engine_->uc, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(hook_video_write), this, 0xA0000,
+                    0xBFFFF);
+        watching_video_ = true;
+    }
     limit_ = executed_ + instruction_limit;
     stopped_ = false;
     fill_dos_data();
@@ -375,6 +386,13 @@ uint8_t CpuPc::on_in(uint16_t port)
 void CpuPc::on_out(uint16_t port, uint8_t value)
 {
     guarded([&] { pc_.out8(port, value); });
+}
+
+void CpuPc::on_video_write(uint32_t address, int size, uint64_t value)
+{
+    guarded([&] {
+        for (int i = 0; i < size; ++i) pc_.program_wrote(address + i, static_cast<uint8_t>(value >> 8 * i));
+    });
 }
 
 void CpuPc::service(uint8_t number)

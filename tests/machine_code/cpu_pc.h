@@ -88,6 +88,7 @@ public:
     void on_interrupt(uint32_t number);
     uint8_t on_in(uint16_t port);
     void on_out(uint16_t port, uint8_t value);
+    void on_video_write(uint32_t address, int size, uint64_t value);
 
     struct Engine;
 
@@ -130,6 +131,7 @@ private:
     bool after_sti_ = false;
     FarPtr current_{};          // the instruction the code hook last saw
     bool interrupted_ = false;  // the code hook stopped before current_ for an interrupt
+    bool watching_video_ = false;  // the memory hook for the simulated PC's on_video_write is in place
     // The code that each hardware interrupt still being served came before:
     // where, its stack and what it held, the innermost last.
     struct InterruptedCode {
