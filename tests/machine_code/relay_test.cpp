@@ -2,11 +2,12 @@
 // and the console output, byte for byte as in the simulated-PC tier.
 #include <gtest/gtest.h>
 
-#include <random>
+#include <optional>
 
 #include "tests/case_name.h"
 #include "tests/machine_code/programs.h"
 #include "tests/relay/file_cases.h"
+#include "tests/relay/line_pipeline.h"
 #include "tests/relay/narrow_screen.h"
 
 namespace {
@@ -68,73 +69,53 @@ TEST(SendLoop, KeepsTheTransmitterBusyBackToBack)
     }
 }
 
-// Lines of every kind the relay meets: empty, short, a row long and longer,
-// over the 256 cells laid out ahead, with a tab (a control character that
-// is text), 8-bit characters, a line feed inside, a lone CR, a zero byte;
-// lengths from `random` after the fixed ones, up to `size` bytes.
-std::string varied_lines(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    const int fixed[] = {0, 1, 3, 4, 5, 79, 80, 81, 255, 256, 257, 300};
-    std::string file;
-    for (size_t n = 0; file.size() < size; ++n) {
-        const int length = n < std::size(fixed) ? fixed[n] : static_cast<int>(random() % 300);
-        std::string line;
-        for (int i = 0; i < length; ++i) line += static_cast<char>('!' + (n * 7 + i) % 90);
-        if (length > 10) {
-            line[length / 2] = "\t\xB0\n\0"[n % 4];
-            if (n % 5 == 0) line[length / 3] = '\r';
-        }
-        file += line + "\r\n";
-    }
-    return file;
-}
+class PipelineAsBuilt : public testing::TestWithParam<relay_test::PipelineCase> {};
 
-struct Shown {
-    std::string on_line, rows, attributes, standard_output;
-    int cursor_row, cursor_column;
-    bool operator==(const Shown&) const = default;
-};
-
-Shown relay_with(const std::string& file, unsigned transmit_reads, bool redirected)
+// While the UART is busy the send loop writes the screen cells of the line
+// before and looks ahead for the next line's end, as far as the time it is
+// given allows: whatever it gets to, the caller and the console get the
+// file's lines, and each line is shown only once it has gone to the UART.
+TEST_P(PipelineAsBuilt, ShowsEachLineOnceSentAndAsSent)
 {
-    constexpr int rows = 50;
+    const relay_test::PipelineCase& c = GetParam();
     sim::Machine& pc = fresh_pc();
-    pc.set_rows(rows);
-    pc.com(2).transmit_takes(transmit_reads);
-    pc.files["NEWS.TXT"].bytes = file;
-    pc.stdout_redirected = redirected;
+    const relay_test::Screen before = relay_test::prepare_screen_with_the_cursor_at_the_bottom(pc, 50);
+    pc.com(2).transmit_takes(c.transmit_reads);
+    pc.files["NEWS.TXT"].bytes = c.file.bytes;
+    pc.stdout_redirected = c.redirected;
+    std::optional<relay_test::SentBeforeShown> order;
+    if (c.lines_tell_apart) order.emplace(pc, 2, c.file);
     const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", {}, 40'000'000);
     EXPECT_EQ(ending.fault, "");
-    // The last byte is still on its way: line status reads let it finish.
-    for (unsigned i = 0; i < transmit_reads; ++i) pc.com(2).read(uart::line_status);
-    EXPECT_EQ(pc.com(2).lost_bytes(), 0u);
-    Shown shown{pc.com(2).transmitted(), "", "", pc.stdout_text, pc.cursor_row(), pc.cursor_column()};
-    for (int row = 0; row < rows; ++row) {
-        shown.rows += pc.screen_row(row) + "\n";
-        shown.attributes += pc.screen_attributes(row);
+    EXPECT_EQ(ending.status, 0);
+    relay_test::expect_relayed(pc, c, before);
+    if (order) {
+        EXPECT_EQ(order->first_fault(), "");
+        EXPECT_GT(order->shown_characters(), 0u);
     }
-    return shown;
 }
 
-// While the UART is busy the send loop lays out the line's screen cells and
-// looks ahead for the next line's end, as far as the time it is given
-// allows: the caller, the screen and standard output get the same as with a
-// transmitter that is always ready, however slow the UART.
-TEST(SideWork, ChangesNothingOnTheScreen)
+INSTANTIATE_TEST_SUITE_P(Shapes, PipelineAsBuilt, testing::ValuesIn(relay_test::pipeline_cases()), NamedAfterCase());
+
+class CtrlZAsBuilt : public testing::TestWithParam<relay_test::CtrlZCase> {};
+
+// The look ahead of the send loop as built stops below 1Bh, at a Ctrl-Z
+// too: the file ends there, however far the look ahead got.
+TEST_P(CtrlZAsBuilt, EndsTheFileWhereverTheLookAheadGot)
 {
-    const std::string file = varied_lines(2000, 1);
-    const Shown ready = relay_with(file, 0, false);
-    for (unsigned reads : {1u, 2u, 3u, 8u, 40u}) EXPECT_TRUE(relay_with(file, reads, false) == ready) << reads;
+    const relay_test::CtrlZCase& c = GetParam();
+    sim::Machine& pc = fresh_pc();
+    pc.com(2).transmit_takes(3);  // steps enough for the look ahead to reach the Ctrl-Z
+    pc.files["NEWS.TXT"].bytes = c.bytes;
+    pc.files["NEWS.TXT"].read_limits = {c.first_read};
+    pc.stdout_redirected = true;
+    EXPECT_EQ(run_program("SENDARO", "2,3,NEWS.TXT").fault, "");
+    for (int i = 0; i < 3; ++i) pc.com(2).read(uart::line_status);
+    EXPECT_EQ(pc.com(2).transmitted(), "\r\n" + relay_test::with_crlf(c.lines));
+    EXPECT_EQ(pc.stdout_text, relay_test::with_crlf(c.lines));
 }
 
-// Three blocks of the file, so that lines cross from one into the next.
-TEST(SideWork, ChangesNothingAcrossTheFilesBlocks)
-{
-    const std::string file = varied_lines(3 * 8192, 2);
-    const Shown ready = relay_with(file, 0, true);
-    for (unsigned reads : {2u, 9u}) EXPECT_TRUE(relay_with(file, reads, true) == ready) << reads;
-}
+INSTANTIATE_TEST_SUITE_P(Places, CtrlZAsBuilt, testing::ValuesIn(relay_test::ctrl_z_cases()), NamedAfterCase());
 
 // On 40 columns too the cells the side work lays out go where the line's
 // characters would: the screen wraps and scrolls as with a transmitter that
