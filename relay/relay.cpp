@@ -25,7 +25,7 @@ Failure read_next_line(Line& line, bool& at_end, SideWork& while_sending)
 {
     finish_showing(while_sending.cells);
     write_gathered_lines();
-    Failure failure = test_end_of_file(at_end);
+    Failure failure = test_end_of_file(at_end, while_sending.ahead);
     if (failure != Failure::none || at_end) return failure;
     return read_line(line_text, line, while_sending.ahead);
 }

@@ -123,7 +123,7 @@ Failure open_text_file(TextView name)
     return Failure::none;
 }
 
-Failure test_end_of_file(bool& at_end)
+Failure test_end_of_file(bool& at_end, LookAhead& ahead)
 {
     // Between two lines of a block the answer is in the next byte.
     if (file.next < file.filled) {
@@ -133,6 +133,7 @@ Failure test_end_of_file(bool& at_end)
             return Failure::none;
         }
     }
+    ahead = {};
     int byte = -1;
     Failure failure = peek_byte(byte);
     at_end = byte < 0;
@@ -184,11 +185,15 @@ const char* ordinary_end(const LookAhead& ahead)
     return at;
 }
 
-// The line in place when it is one, its ordinary bytes ending at `at`.
+// The line in place when it is one, its ordinary bytes ending at `at`; if
+// not, the look ahead ends there, the scan done.
 bool take_in_place(Line& line, const char* at, LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
-    if (file.block + file.filled - at < 2 || at[0] != carriage_return || at[1] != line_feed) return false;
+    if (file.block + file.filled - at < 2 || at[0] != carriage_return || at[1] != line_feed) {
+        ahead = {at, nullptr, 0};
+        return false;
+    }
     line = {from, static_cast<uint16_t>(at - from), true};
     file.next = static_cast<uint16_t>(at + 2 - file.block);
     look_ahead_from_next(ahead);
@@ -199,11 +204,8 @@ bool take_in_place(Line& line, const char* at, LookAhead& ahead)
 
 bool take_line_in_place(Line& line, LookAhead& ahead) { return take_in_place(line, ordinary_end(ahead), ahead); }
 
-// A look ahead armed before the end-of-file test may have read a new block
-// is forgotten: what it vouched for stood in the block before.
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead)
 {
-    ahead = {};
     const char* const at = ordinary_end(ahead);
     return read_line_into(storage, line, static_cast<uint16_t>(at - (file.block + file.next)), ahead);
 }

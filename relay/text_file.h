@@ -13,8 +13,9 @@ using LineText = Text<32767>;
 
 Failure open_text_file(TextView name);
 // True when nothing but zero bytes is left before the end of the file or a
-// Ctrl-Z; reads ahead but consumes nothing.
-Failure test_end_of_file(bool& at_end);
+// Ctrl-Z; reads ahead but consumes nothing. A block read here forgets
+// `ahead` (below): what it vouched for stood in the block before.
+Failure test_end_of_file(bool& at_end, LookAhead& ahead);
 // The next line: its characters stand either in `storage` or, when the whole
 // line and its CR LF lie in the block that was read, in the block itself,
 // which then holds the text to send as it is (line_ending_follows).
@@ -29,8 +30,9 @@ struct Line {
 //
 // The common line, wholly in the block, ended by CR LF and with nothing in it
 // for the line rules to act on, taken where it stands. False, with nothing
-// consumed, for any other line: that one takes read_line. Reads nothing from
-// DOS and leaves the block and the storage as they are.
+// consumed, for any other line: that one takes read_line, which goes on
+// from where this one's scan got (kept in `ahead`). Reads nothing from DOS
+// and leaves the block and the storage as they are.
 bool take_line_in_place(Line& line, LookAhead& ahead);
 // Any line, into the storage; also reads from DOS.
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead);
