@@ -5,6 +5,8 @@
 
 #include "pc/dos.h"
 #include "pc/screen.h"
+// copy_in_words: each target's own copy, found on its include path.
+#include "text_scan.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void gather(const char* chars, uint16_t count)
 {
     if (count > gathered.capacity - gathered.length) write_gathered_lines();
     if (count > gathered.capacity) return dos::write_stdout(chars, count);
-    __builtin_memcpy(gathered.chars + gathered.length, chars, count);
+    copy_in_words(gathered.chars + gathered.length, chars, count);
     gathered.length += count;
 }
 

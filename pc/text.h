@@ -2,6 +2,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+inline void copy_bytes(char* to, const char* from, uint16_t count) { __builtin_memcpy(to, from, count); }
+
 // A counted string: a length and up to Capacity bytes of any value; only
 // the first `length` of them count. The characters are left as they are
 // when a text is made, so a local text costs no clearing of its storage,
@@ -24,6 +26,9 @@ struct Text {
         chars[length++] = c;
         return true;
     }
+    // The copy is the caller's choice: copy_bytes takes the least code, a
+    // text that takes long runs may want a faster one.
+    template <void (*Copy)(char*, const char*, uint16_t) = copy_bytes>
     bool append(const char* from, uint16_t count)
     {
         bool fits = true;
@@ -31,7 +36,7 @@ struct Text {
             count = Capacity - length;
             fits = false;
         }
-        __builtin_memcpy(chars + length, from, count);
+        Copy(chars + length, from, count);
         length += count;
         return fits;
     }

@@ -2,7 +2,8 @@
 
 #include "pc/dos.h"
 #include "pc/files.h"
-// span_at_least<Floor>: each target's own string scan, found on its include path.
+// span_at_least<Floor> and copy_in_words: each target's own string scan and
+// copy, found on its include path.
 #include "text_scan.h"
 
 namespace {
@@ -149,7 +150,7 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
     storage.clear();
     bool after_line_feed = false;  // a CR right after a line feed is text too
     for (;;) {
-        const bool fits = storage.append(file.block + file.next, ordinary);
+        const bool fits = storage.append<copy_in_words>(file.block + file.next, ordinary);
         file.next += ordinary;
         if (!fits) return Failure::out_of_string_space;
         if (ordinary > 0) after_line_feed = false;

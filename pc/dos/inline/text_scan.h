@@ -1,5 +1,5 @@
 #pragma once
-// String scans in real mode.
+// String scans and copies in real mode.
 #include <stdint.h>
 
 // How many of the next `count` bytes are `Floor` or above (Floor at most
@@ -32,4 +32,24 @@ inline uint16_t span_at_least(const char* from, uint16_t count)
     const char* const end = from + count;
     while (at != end && static_cast<uint8_t>(*at) >= Floor) ++at;
     return static_cast<uint16_t>(at - from);
+}
+
+// Copies `count` bytes: an odd byte, an odd word, then four bytes a step.
+// A repeated move costs by its steps, so a long run costs a quarter of a
+// byte-wise copy, and a short one no more.
+inline void copy_in_words(char* to, const char* from, uint16_t count)
+{
+    asm volatile(
+        "shr $1, %%cx\n\t"
+        "jnc 1f\n\t"
+        "movsb\n"
+        "1:\n\t"
+        "shr $1, %%cx\n\t"
+        "jnc 2f\n\t"
+        "movsw\n"
+        "2:\n\t"
+        "rep movsl"
+        : "+D"(to), "+S"(from), "+c"(count)
+        :
+        : "memory");
 }

@@ -1,6 +1,7 @@
 #pragma once
-// String scans on the host.
+// String scans and copies on the host.
 #include <stdint.h>
+#include <string.h>
 
 // How many of the next `count` bytes are `Floor` or above.
 template <uint8_t Floor>
@@ -10,3 +11,5 @@ inline uint16_t span_at_least(const char* from, uint16_t count)
     while (n < count && static_cast<uint8_t>(from[n]) >= Floor) ++n;
     return n;
 }
+
+inline void copy_in_words(char* to, const char* from, uint16_t count) { memcpy(to, from, count); }
