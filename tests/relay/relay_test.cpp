@@ -40,15 +40,21 @@ TEST_F(FileRelay, ReadsLinesAcrossBlockBoundaries)
 
 // A short read after a full one leaves bytes of the first behind it in the
 // block: a CR that ends the short read is judged by the next read's first
-// byte, not by what stands after it in the block.
+// byte, not by the line feed that stands after it in the block, whether the
+// CR's line is the short read's first or follows a line taken in place.
 TEST_F(FileRelay, ACrThatEndsAShortReadTakesTheNextReadsLineFeed)
 {
-    sim::File& f = pc.files["NEWS.TXT"];
-    const std::string second_line(8187, 'C');
-    f.bytes = "A\r\n" + second_line + "\r\n" + "B\r" + "\nD\r\n";
-    f.read_limits = {8192, 2};
-    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
-    EXPECT_EQ(line_of(2), "\r\nA\r\n" + second_line + "\r\nB\r\nD\r\n");
+    for (const std::string short_read : {"B\r", "C\r\nB\r"}) {
+        pc.reset();
+        sim::File& f = pc.files["NEWS.TXT"];
+        // The first block's line feed stands right after where the short read ends.
+        const std::string first_line(short_read.size() - 1, 'A'), second_line(8192 - short_read.size() - 3, 'C');
+        f.bytes = first_line + "\r\n" + second_line + "\r\n" + short_read + "\nD\r\n";
+        f.read_limits = {8192, static_cast<uint16_t>(short_read.size())};
+        run_program("2,3,NEWS.TXT", StandardOutput::redirected);
+        std::string lines = short_read.substr(0, short_read.size() - 1) + "\r\nD\r\n";
+        EXPECT_EQ(line_of(2), "\r\n" + first_line + "\r\n" + second_line + "\r\n" + lines) << short_read.size();
+    }
 }
 
 using Carrier = FreshPc;
