@@ -186,11 +186,14 @@ const char* ordinary_end(const LookAhead& ahead)
     return at;
 }
 
-// The line in place when it is one, its ordinary bytes ending at `at`; if
-// not, the look ahead ends there, the scan done.
-bool take_in_place(Line& line, const char* at, LookAhead& ahead)
+}  // namespace
+
+// The line in place when it is one; if not, the look ahead ends where the
+// scan for its end got, the scan done.
+bool take_line_in_place(Line& line, LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
+    const char* const at = ordinary_end(ahead);
     if (file.block + file.filled - at < 2 || at[0] != carriage_return || at[1] != line_feed) {
         ahead = {at, nullptr, 0};
         return false;
@@ -200,10 +203,6 @@ bool take_in_place(Line& line, const char* at, LookAhead& ahead)
     look_ahead_from_next(ahead);
     return true;
 }
-
-}  // namespace
-
-bool take_line_in_place(Line& line, LookAhead& ahead) { return take_in_place(line, ordinary_end(ahead), ahead); }
 
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead)
 {
