@@ -44,5 +44,8 @@ void write_line(const char* chars, uint16_t count);
 // to the caller (cells scrolled out of view on the way are left out);
 // write_cells writes what is left of them.
 CellRun place_line(const char* chars, uint16_t count);
+// place_line quicker for the relay's run of lines, where most lines follow
+// one another at the bottom of the screen.
+CellRun place_next_line(const char* chars, uint16_t count);
 void write_cells(CellRun& cells);
 }  // namespace screen

@@ -9,6 +9,7 @@
 #include "tests/relay/file_cases.h"
 #include "tests/relay/line_pipeline.h"
 #include "tests/relay/narrow_screen.h"
+#include "tests/relay/other_page.h"
 
 namespace {
 
@@ -131,6 +132,15 @@ TEST(SideWork, WrapsAndScrollsOnAScreenOfFortyColumns)
         EXPECT_EQ(run_program("SENDARO", "2,3,NEWS.TXT").fault, "");
         relay_test::expect_narrow_screen(pc, outside);
     }
+}
+
+TEST(ScreenAsBuilt, WritesOnTheActivePageOnly)
+{
+    sim::Machine& pc = fresh_pc();
+    const std::string outside = relay_test::prepare_other_page(pc);
+    pc.files["NEWS.TXT"].bytes = relay_test::other_page_file;
+    EXPECT_EQ(run_program("SENDARO", "2,3,NEWS.TXT").fault, "");
+    relay_test::expect_other_page(pc, outside);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/case_name.h"
 #include "tests/relay/file_cases.h"
 #include "tests/relay/narrow_screen.h"
+#include "tests/relay/other_page.h"
 #include "relay_run.h"
 
 using namespace relay_test;
@@ -125,6 +126,14 @@ TEST_F(Console, WrapsAndScrollsOnAScreenOfFortyColumns)
     pc.files["NEWS.TXT"].bytes = narrow_file;
     EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
     expect_narrow_screen(pc, outside);
+}
+
+TEST_F(Console, WritesOnTheActivePageOnly)
+{
+    const std::string outside = prepare_other_page(pc);
+    pc.files["NEWS.TXT"].bytes = other_page_file;
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
+    expect_other_page(pc, outside);
 }
 
 using Receive = FreshPc;
