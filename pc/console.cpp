@@ -47,7 +47,7 @@ void gather(const char* chars, uint16_t count)
 void begin_showing_line(TextView line_and_crlf, CellRun& cells)
 {
     if (where_lines_go() == Output::screen)
-        cells = screen::place_next_line(line_and_crlf.chars, static_cast<uint16_t>(line_and_crlf.length - 2));
+        screen::place_next_line(line_and_crlf.chars, static_cast<uint16_t>(line_and_crlf.length - 2), cells);
     else
         gather(line_and_crlf.chars, line_and_crlf.length);
 }

@@ -138,15 +138,17 @@ CellRun place_line(const char* chars, uint16_t count)
 // before left the cursor at the start of the bottom row, and this one fits
 // in a row. So one row scrolls in, the line takes the row above the cursor,
 // and the cursor stays where it is.
-CellRun place_next_line(const char* chars, uint16_t count)
+void place_next_line(const char* chars, uint16_t count, CellRun& cells)
 {
     const Page& page = screen_page;
     const uint16_t bottom = page.rows - 1;
     if (!screen_page_known || !attribute_known || count > page.columns ||
-        read_bios16(bios_data::cursors + 2 * page.number) != bottom << 8)
-        return place_line(chars, count);
+        read_bios16(bios_data::cursors + 2 * page.number) != bottom << 8) {
+        cells = place_line(chars, count);
+        return;
+    }
     bios::scroll_up(1, static_cast<uint8_t>(bottom), static_cast<uint8_t>(page.columns - 1), attribute);
-    return {chars, count, page.segment, page.offset_of(bottom - 1, 0), attribute};
+    cells = {chars, count, page.segment, page.offset_of(bottom - 1, 0), attribute};
 }
 
 void write_cells(CellRun& cells)

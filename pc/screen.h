@@ -46,6 +46,6 @@ void write_line(const char* chars, uint16_t count);
 CellRun place_line(const char* chars, uint16_t count);
 // place_line quicker for the relay's run of lines, where most lines follow
 // one another at the bottom of the screen.
-CellRun place_next_line(const char* chars, uint16_t count);
+void place_next_line(const char* chars, uint16_t count, CellRun& cells);
 void write_cells(CellRun& cells);
 }  // namespace screen

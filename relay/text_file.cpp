@@ -174,27 +174,19 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
     return Failure::none;
 }
 
-// Where the first CR, LF, zero byte or Ctrl-Z stands in the block from the
-// next byte on, or the block's end. Where the look ahead got to is known to
-// come before it: the scan goes on from there, if it did not end on the CR.
-const char* ordinary_end(const LookAhead& ahead)
+}  // namespace
+
+// The line in place when it is one; if not, the look ahead ends where the
+// scan for its end got, the scan done. Where the look ahead got to is known
+// to come before the line's end: the scan goes on from there, if it did not
+// end on the CR.
+bool take_line_in_place(Line& line, LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
     const char* const end = file.block + file.filled;
     const char* at = ahead.from > from && ahead.from <= end ? ahead.from : from;
     if (at == end || *at != carriage_return) at += ordinary_span(at, static_cast<uint16_t>(end - at));
-    return at;
-}
-
-}  // namespace
-
-// The line in place when it is one; if not, the look ahead ends where the
-// scan for its end got, the scan done.
-bool take_line_in_place(Line& line, LookAhead& ahead)
-{
-    const char* const from = file.block + file.next;
-    const char* const at = ordinary_end(ahead);
-    if (file.block + file.filled - at < 2 || at[0] != carriage_return || at[1] != line_feed) {
+    if (end - at < 2 || at[0] != carriage_return || at[1] != line_feed) {
         ahead = {at, nullptr, 0};
         return false;
     }
@@ -204,10 +196,14 @@ bool take_line_in_place(Line& line, LookAhead& ahead)
     return true;
 }
 
+// After a failed take the look ahead stands where the line's ordinary bytes
+// end, unless a block read since has forgotten it.
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead)
 {
-    const char* const at = ordinary_end(ahead);
-    return read_line_into(storage, line, static_cast<uint16_t>(at - (file.block + file.next)), ahead);
+    const char* const from = file.block + file.next;
+    const uint16_t ordinary = ahead.from ? static_cast<uint16_t>(ahead.from - from)
+                                         : ordinary_span(from, file.filled - file.next);
+    return read_line_into(storage, line, ordinary, ahead);
 }
 
 void close_text_file()
