@@ -134,21 +134,42 @@ CellRun place_line(const char* chars, uint16_t count)
             static_cast<uint16_t>(page.start + 2 * first), colours};
 }
 
+namespace {
+
+// The bottom row as the quick placement below looks at it, worked out from
+// the page once a line has been placed the full way.
+struct BottomRow {
+    bool known;
+    uint16_t cursor;          // where the page's cursor word stands in the BIOS data
+    uint16_t cursor_at_start;  // that word at the bottom row's start
+    uint16_t last_row, last_column;
+    uint16_t row_above;       // offset of the first cell of the row above it
+};
+BottomRow bottom_row;
+
+BottomRow bottom_row_of(const Page& page)
+{
+    const uint16_t bottom = page.rows - 1;
+    return {true, static_cast<uint16_t>(bios_data::cursors + 2 * page.number), static_cast<uint16_t>(bottom << 8),
+            bottom, static_cast<uint16_t>(page.columns - 1), page.offset_of(bottom - 1, 0)};
+}
+
+}  // namespace
+
 // The usual case of a line after a line, in a few instructions: the line
 // before left the cursor at the start of the bottom row, and this one fits
 // in a row. So one row scrolls in, the line takes the row above the cursor,
 // and the cursor stays where it is.
 void place_next_line(const char* chars, uint16_t count, CellRun& cells)
 {
-    const Page& page = screen_page;
-    const uint16_t bottom = page.rows - 1;
-    if (!screen_page_known || !attribute_known || count > page.columns ||
-        read_bios16(bios_data::cursors + 2 * page.number) != bottom << 8) {
+    const BottomRow& bottom = bottom_row;
+    if (!bottom.known || count > screen_page.columns || read_bios16(bottom.cursor) != bottom.cursor_at_start) {
         cells = place_line(chars, count);
+        bottom_row = bottom_row_of(screen_page);
         return;
     }
-    bios::scroll_up(1, static_cast<uint8_t>(bottom), static_cast<uint8_t>(page.columns - 1), attribute);
-    cells = {chars, count, page.segment, page.offset_of(bottom - 1, 0), attribute};
+    bios::scroll_up(1, static_cast<uint8_t>(bottom.last_row), static_cast<uint8_t>(bottom.last_column), attribute);
+    cells = {chars, count, screen_page.segment, bottom.row_above, attribute};
 }
 
 void write_cells(CellRun& cells)
