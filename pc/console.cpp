@@ -5,8 +5,6 @@
 
 #include "pc/dos.h"
 #include "pc/screen.h"
-// copy_in_words: each target's own copy, found on its include path.
-#include "text_scan.h"
 
 namespace {
 
@@ -19,9 +17,11 @@ Output where_lines_go()
     return output;
 }
 
-// Redirected lines wait here for one DOS write, which costs about as much
-// as the line's own work whatever its length.
-Text<2048> gathered;
+// Redirected lines wait where they stand, as one run of text: a line taken
+// in place in the file's block follows the line before it there, so a run
+// of them goes to DOS in one write and is never copied. One DOS write costs
+// about as much as a short line's own work.
+TextView gathered(nullptr, 0);
 
 }  // namespace
 
@@ -29,16 +29,19 @@ void write_gathered_lines()
 {
     // To DOS a write of no bytes means "truncate here", not "write nothing".
     if (gathered.length > 0) dos::write_stdout(gathered.chars, gathered.length);
-    gathered.clear();
+    gathered.length = 0;
 }
 
 namespace {
 
+// Text that does not follow the run where it stands starts a new one, the
+// run before it written first.
 void gather(const char* chars, uint16_t count)
 {
-    if (count > gathered.capacity - gathered.length) write_gathered_lines();
-    if (count > gathered.capacity) return dos::write_stdout(chars, count);
-    copy_in_words(gathered.chars + gathered.length, chars, count);
+    if (chars != gathered.chars + gathered.length) {
+        write_gathered_lines();
+        gathered.chars = chars;
+    }
     gathered.length += count;
 }
 

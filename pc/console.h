@@ -12,10 +12,10 @@ void show_line(const char* chars, uint16_t count);
 // takes the line with its CR LF joined and does at once what is cheap: on
 // the screen, it scrolls to make room and puts the cursor after the line, and
 // hands out the line's cells to be written; redirected, it gathers the line
-// with the lines before it, for one DOS write of many. finish_showing writes
-// the cells that the caller did not write meanwhile: until then the line's
-// characters must stay where they are. write_gathered_lines gives DOS the
-// lines gathered so far.
+// with the lines before it that stand right before it in memory, for one DOS
+// write of many. finish_showing writes the cells that the caller did not
+// write meanwhile, and write_gathered_lines gives DOS the lines gathered so
+// far: until then the lines' characters must stay where they are.
 void begin_showing_line(TextView line_and_crlf, CellRun& cells);
 void finish_showing(CellRun& cells);
 void write_gathered_lines();
