@@ -5,6 +5,8 @@
 
 #include "pc/dos.h"
 #include "pc/screen.h"
+// copy_in_words: each target's own copy, found on its include path.
+#include "text_scan.h"
 
 namespace {
 
@@ -58,6 +60,20 @@ void begin_showing_line(TextView line_and_crlf, CellRun& cells)
 void finish_showing(CellRun& cells)
 {
     if (cells.count > 0) screen::write_cells(cells);
+}
+
+namespace {
+
+// Room for the characters of a whole screen of 80 by 25.
+char held[80 * 25];
+
+}  // namespace
+
+void hold_cells(CellRun& cells)
+{
+    if (cells.count > sizeof held) return finish_showing(cells);
+    copy_in_words(held, cells.chars, cells.count);
+    cells.chars = held;
 }
 
 void show_line(const char* chars, uint16_t count)

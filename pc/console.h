@@ -18,4 +18,8 @@ void show_line(const char* chars, uint16_t count);
 // far: until then the lines' characters must stay where they are.
 void begin_showing_line(TextView line_and_crlf, CellRun& cells);
 void finish_showing(CellRun& cells);
+// For cells still to be written whose line is about to be overwritten:
+// their characters move to the console's own room, where a screen's worth
+// fits; more are written at once.
+void hold_cells(CellRun& cells);
 void write_gathered_lines();

@@ -19,15 +19,18 @@ static_assert(LineText::capacity == 32767);
 LineText line_text;
 
 // The next line by the slow way, which may read from DOS and refill the
-// block or the storage that the line before still stands in: so everything
-// shown so far is out first.
+// block or the storage that the line before still stands in: so the lines
+// gathered so far go out first, and the cells still to be written keep
+// their characters apart, to be written while the next line goes out. At
+// the end or on a failure everything is shown before the relay returns.
 Failure read_next_line(Line& line, bool& at_end, SideWork& while_sending)
 {
-    finish_showing(while_sending.cells);
+    hold_cells(while_sending.cells);
     write_gathered_lines();
     Failure failure = test_end_of_file(at_end, while_sending.ahead);
-    if (failure != Failure::none || at_end) return failure;
-    return read_line(line_text, line, while_sending.ahead);
+    if (failure == Failure::none && !at_end) failure = read_line(line_text, line, while_sending.ahead);
+    if (failure != Failure::none || at_end) finish_showing(while_sending.cells);
+    return failure;
 }
 
 // The line as one text with its CR LF.
@@ -52,8 +55,9 @@ Failure join_line_ending(const Line& line, TextView& text)
 // cursor, or gathering redirected output), are done between two lines. The
 // rules this keeps: a line is shown only once it has been handed to the
 // line; the cells of a line are all written before the next line takes its
-// place on the screen; and nothing is left unshown when the file may go to
-// DOS or the relay ends.
+// place on the screen; what is still to be shown when the file may go to
+// DOS no longer depends on the block or the storage; and nothing is left
+// unshown when the relay ends.
 Failure relay_lines()
 {
     SideWork while_sending{};

@@ -134,6 +134,17 @@ TEST_F(Recovery, ARefusedReadIsAnAccessError)
     EXPECT_EQ(line_of(2), "\r\n\r\n");
 }
 
+// On the screen as well: the lines before the one that fails are all shown,
+// in each of the two runs, before the report.
+TEST_F(Recovery, ShowsTheLinesBeforeTheFailureOnTheScreen)
+{
+    pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\n" + std::string(32768, 'L');
+    pc.stdin_redirected = true;  // no pause after the report
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(pc.screen_row(row).substr(0, 7), row % 2 ? "SECOND " : "FIRST  ") << "row " << row;
+}
+
 struct LongLineCase {
     std::string line;
     std::string message;  // "" when the line goes out whole
