@@ -221,16 +221,6 @@ class Bench:
         return configs
 
     def measure(self, config, suffix=""):
-        measurement = self._measure_counted(config, suffix)
-        # A host that heard no ring never started the program: DOSBox's modem
-        # drops a call that comes while DTR is still low, as it may when many
-        # DOSBoxes start at once. Such a run says nothing of the program, so it
-        # is made once more.
-        if measurement.failure and "no RING" in measurement.failure:
-            measurement = self._measure_counted(config, suffix)
-        return measurement
-
-    def _measure_counted(self, config, suffix):
         with self._lock:
             others = self._running
             self._running += 1

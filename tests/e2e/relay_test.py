@@ -84,19 +84,26 @@ def host_call(context, files, relay_lines, hang_up_after=None, types=None, machi
     call and sets the line (at the speed, 115200 bps unless told), the lines
     run, then HOSTSAY sends the host's next text. DOSBox and the caller get
     timeout seconds each. Hands back what DOSBox left and what the caller
-    received, unchecked."""
-    with dosbox.reserved_port() as port:
-        box = host_machine(context, port, files, machine, cycles)
-        box.start(["CLS",
-                   f"ANSWER {COM}{'' if speed is None else f' {speed}'} > ANSWER.TXT",
-                   "IF ERRORLEVEL 1 GOTO END",
-                   *relay_lines,
-                   f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
-                   ":END"])
-        caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types,
-                        call_timeout=timeout).start()
-        result = box.wait(timeout)
-        call = caller.join(CALLER_GRACE)
+    received, unchecked.
+
+    A call that the host never heard ring is made once more: DOSBox's modem
+    drops a call that comes while DTR is still low, as it may when many
+    DOSBoxes start at once, and then nothing after ANSWER ran at all."""
+    for _ in range(2):
+        with dosbox.reserved_port() as port:
+            box = host_machine(context, port, files, machine, cycles)
+            box.start(["CLS",
+                       f"ANSWER {COM}{'' if speed is None else f' {speed}'} > ANSWER.TXT",
+                       "IF ERRORLEVEL 1 GOTO END",
+                       *relay_lines,
+                       f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
+                       ":END"])
+            caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types,
+                            call_timeout=timeout).start()
+            result = box.wait(timeout)
+            call = caller.join(CALLER_GRACE)
+        if result.files.get("ANSWER.TXT") != b"no RING\r\n":
+            break
     return result, call
 
 
