@@ -12,4 +12,9 @@ inline uint16_t span_at_least(const char* from, uint16_t count)
     return n;
 }
 
-inline void copy_in_words(char* to, const char* from, uint16_t count) { memcpy(to, from, count); }
+// Copies `count` bytes. A copy of none may name no source at all, as the
+// real-mode copy allows: the console holds the cells of no line that way.
+inline void copy_in_words(char* to, const char* from, uint16_t count)
+{
+    if (count > 0) memcpy(to, from, count);
+}
