@@ -2,7 +2,7 @@
 
 #include "pc/dos.h"
 #include "pc/files.h"
-// span_at_least<Floor> and copy_in_words: each target's own string scan and
+// skip_at_least<Floor> and copy_in_words: each target's own string scan and
 // copy, found on its include path.
 #include "text_scan.h"
 
@@ -20,7 +20,9 @@ struct OpenFile {
     uint16_t next;
     uint16_t filled;
     const char* look_until;  // what a look ahead may look at in the block ends 3 bytes after it
-    char block[block_size];
+    // The filled part of the block is followed by a zero byte, which ends
+    // every scan there, and by three more bytes that a scan may read.
+    char block[block_size + 4];
 };
 
 OpenFile file;
@@ -51,6 +53,13 @@ Failure check_name(TextView name)
     return Failure::none;
 }
 
+void set_filled(uint16_t filled)
+{
+    file.filled = filled;
+    file.block[filled] = 0;
+    file.look_until = file.block + (filled >= 3 ? filled - 3 : 0);
+}
+
 // Makes sure a byte is waiting unless the file has ended.
 Failure fill_block()
 {
@@ -59,9 +68,8 @@ Failure fill_block()
     Failure failure = failure_of_read(result);
     if (failure != Failure::none) return failure;
     file.next = 0;
-    file.filled = result.value;
+    set_filled(result.value);
     file.ended = result.value == 0;
-    file.look_until = file.block + (file.filled >= 3 ? file.filled - 3 : 0);
     return Failure::none;
 }
 
@@ -86,18 +94,16 @@ Failure peek_byte(int& byte)
     return Failure::none;
 }
 
-// How many of the next `left` bytes come before the first CR, LF, zero byte
-// or Ctrl-Z: the relay's hot path. Each of them is below 1Bh, so runs of
-// bytes from 1Bh up are passed over by the target's string scan.
-uint16_t ordinary_span(const char* from, uint16_t left)
+// The first CR, LF, zero byte or Ctrl-Z from `from` on in the block: where
+// its ordinary bytes end, at the zero after the filled part at the latest.
+// The relay's hot path. Each of them is below 1Bh, so runs of bytes from 1Bh
+// up are passed over by the target's string scan.
+const char* ordinary_end(const char* from)
 {
-    uint16_t count = 0;
-    for (;;) {
-        count += span_at_least<end_of_file_mark + 1>(from + count, left - count);
-        if (count == left) return count;
-        const char c = from[count];
-        if (c == carriage_return || c == line_feed || c == 0 || c == end_of_file_mark) return count;
-        ++count;  // a control character that is text, a tab say
+    for (const char* at = from;; ++at) {  // past a control character that is text, a tab say
+        at = skip_at_least<end_of_file_mark + 1>(at);
+        const char c = *at;
+        if (c == carriage_return || c == line_feed || c == 0 || c == end_of_file_mark) return at;
     }
 }
 
@@ -120,7 +126,8 @@ Failure open_text_file(TextView name)
     file.open = true;
     file.ended = false;
     file.handle = result.value;
-    file.next = file.filled = 0;
+    file.next = 0;
+    set_filled(0);
     return Failure::none;
 }
 
@@ -167,7 +174,8 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
         }
         after_line_feed = byte == line_feed;
         if (!storage.append(static_cast<char>(byte))) return Failure::out_of_string_space;
-        ordinary = ordinary_span(file.block + file.next, file.filled - file.next);
+        const char* const next = file.block + file.next;
+        ordinary = static_cast<uint16_t>(ordinary_end(next) - next);
     }
     line = {storage.chars, storage.length, false};
     look_ahead_from_next(ahead);
@@ -179,14 +187,15 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
 // The line in place when it is one; if not, the look ahead ends where the
 // scan for its end got, the scan done. Where the look ahead got to is known
 // to come before the line's end: the scan goes on from there, if it did not
-// end on the CR.
+// end on the CR. The zero after the filled part is neither CR nor LF, so a
+// CR LF found lies wholly in the block.
 bool take_line_in_place(Line& line, LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
     const char* const end = file.block + file.filled;
     const char* at = ahead.from > from && ahead.from <= end ? ahead.from : from;
-    if (at == end || *at != carriage_return) at += ordinary_span(at, static_cast<uint16_t>(end - at));
-    if (end - at < 2 || at[0] != carriage_return || at[1] != line_feed) {
+    if (*at != carriage_return) at = ordinary_end(at);
+    if (at[0] != carriage_return || at[1] != line_feed) {
         ahead = {at, nullptr, 0};
         return false;
     }
@@ -201,8 +210,7 @@ bool take_line_in_place(Line& line, LookAhead& ahead)
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
-    const uint16_t ordinary = ahead.from ? static_cast<uint16_t>(ahead.from - from)
-                                         : ordinary_span(from, file.filled - file.next);
+    const uint16_t ordinary = static_cast<uint16_t>((ahead.from ? ahead.from : ordinary_end(from)) - from);
     return read_line_into(storage, line, ordinary, ahead);
 }
 

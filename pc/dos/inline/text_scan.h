@@ -2,36 +2,31 @@
 // String scans and copies in real mode.
 #include <stdint.h>
 
-// How many of the next `count` bytes are `Floor` or above (Floor at most
-// 80h). Four bytes a round while none of them is below Floor: the word test
-// flags a byte below it exactly, and a flagged word is left for the byte
-// loop. Seven instructions for four bytes.
+// The first byte at or after `from` that is below `Floor` (at most 80h).
+// One must stand there, with three more bytes readable after it: the scan
+// reads four bytes a round while none of them is below Floor. The word test
+// flags each byte below it, and bytes after a flagged one may be flagged
+// wrongly, so the lowest flag is the byte. Six instructions for four bytes.
 template <uint8_t Floor>
-inline uint16_t span_at_least(const char* from, uint16_t count)
+inline const char* skip_at_least(const char* from)
 {
     static_assert(Floor <= 0x80);
-    const char* at = from;
-    uint16_t words = count / 4;
+    uint32_t flags;
     asm volatile(
-        "jcxz 2f\n"
         "1:\n\t"
         "lodsl\n\t"
-        "leal %c[minus_floor](%%eax), %%edx\n\t"
+        "leal %c[minus_floor](%%eax), %[flags]\n\t"
         "notl %%eax\n\t"
-        "andl %%eax, %%edx\n\t"
-        "testl $0x80808080, %%edx\n\t"
-        "jnz 3f\n\t"
-        "loop 1b\n\t"
-        "jmp 2f\n"
-        "3:\n\t"
-        "subw $4, %%si\n"
-        "2:"
-        : "+S"(at), "+c"(words)
+        "andl %%eax, %[flags]\n\t"
+        "andl $0x80808080, %[flags]\n\t"
+        "jz 1b\n\t"
+        "bsfl %[flags], %[flags]\n\t"
+        "shrw $3, %w[flags]\n\t"
+        "leaw -4(%%bx,%%si), %%si"
+        : "+S"(from), [flags] "=&b"(flags)
         : [minus_floor] "n"(-static_cast<int32_t>(Floor * 0x01010101u))
-        : "eax", "edx", "cc", "memory");
-    const char* const end = from + count;
-    while (at != end && static_cast<uint8_t>(*at) >= Floor) ++at;
-    return static_cast<uint16_t>(at - from);
+        : "eax", "cc", "memory");
+    return from;
 }
 
 // Copies `count` bytes: an odd byte, an odd word, then four bytes a step.

@@ -3,13 +3,14 @@
 #include <stdint.h>
 #include <string.h>
 
-// How many of the next `count` bytes are `Floor` or above.
+// The first byte at or after `from` that is below `Floor`; one must stand
+// there, with three more bytes readable after it, as the real-mode scan reads
+// four at a time.
 template <uint8_t Floor>
-inline uint16_t span_at_least(const char* from, uint16_t count)
+inline const char* skip_at_least(const char* from)
 {
-    uint16_t n = 0;
-    while (n < count && static_cast<uint8_t>(from[n]) >= Floor) ++n;
-    return n;
+    while (static_cast<uint8_t>(*from) >= Floor) ++from;
+    return from;
 }
 
 // Copies `count` bytes. A copy of none may name no source at all, as the
