@@ -13,7 +13,7 @@ namespace {
 enum class Output : uint8_t { not_asked, screen, standard_output };  // zero, as a fresh program starts
 Output output;
 
-Output where_lines_go()
+[[gnu::always_inline]] inline Output where_lines_go()
 {
     if (output == Output::not_asked) output = dos::stdout_is_console() ? Output::screen : Output::standard_output;
     return output;
@@ -38,7 +38,7 @@ namespace {
 
 // Text that does not follow the run where it stands starts a new one, the
 // run before it written first.
-void gather(const char* chars, uint16_t count)
+[[gnu::always_inline]] inline void gather(const char* chars, uint16_t count)
 {
     if (chars != gathered.chars + gathered.length) {
         write_gathered_lines();
@@ -55,11 +55,6 @@ void begin_showing_line(TextView line_and_crlf, CellRun& cells)
         screen::place_next_line(line_and_crlf.chars, static_cast<uint16_t>(line_and_crlf.length - 2), cells);
     else
         gather(line_and_crlf.chars, line_and_crlf.length);
-}
-
-void finish_showing(CellRun& cells)
-{
-    if (cells.count > 0) screen::write_cells(cells);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "pc/screen.h"
 #include "pc/side_work.h"
 #include "pc/text.h"
 
@@ -17,7 +18,10 @@ void show_line(const char* chars, uint16_t count);
 // write meanwhile, and write_gathered_lines gives DOS the lines gathered so
 // far: until then the lines' characters must stay where they are.
 void begin_showing_line(TextView line_and_crlf, CellRun& cells);
-void finish_showing(CellRun& cells);
+[[gnu::always_inline]] inline void finish_showing(CellRun& cells)
+{
+    if (cells.count > 0) screen::write_cells(cells);
+}
 // For cells still to be written whose line is about to be overwritten:
 // their characters move to the console's own room, where a screen's worth
 // fits; more are written at once.
