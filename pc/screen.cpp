@@ -83,7 +83,7 @@ uint8_t line_attribute(const Page& page)
 // than there are below the cursor scrolls them in at once.
 void scroll_up(const Page& page, uint16_t lines)
 {
-    bios::scroll_up(lines < page.rows ? static_cast<uint8_t>(lines) : 0, page.rows - 1, page.columns - 1,
+    bios::scroll_up(lines < page.rows ? static_cast<uint8_t>(lines) : 0, bios::corner(page.rows - 1, page.columns - 1),
                     blank_cell() >> 8);
 }
 
@@ -139,19 +139,21 @@ namespace {
 // The bottom row as the quick placement below looks at it, worked out from
 // the page once a line has been placed the full way.
 struct BottomRow {
-    bool known;
-    uint16_t cursor;          // where the page's cursor word stands in the BIOS data
+    // The shortest line that does not fit in a row: zero until the row is
+    // known, so that until then every line goes the full way.
+    uint16_t too_long;
+    uint16_t cursor;           // where the page's cursor word stands in the BIOS data
     uint16_t cursor_at_start;  // that word at the bottom row's start
-    uint16_t last_row, last_column;
-    uint16_t row_above;       // offset of the first cell of the row above it
+    uint16_t corner;           // of the page, for the scroll
+    uint16_t row_above;        // offset of the first cell of the row above it
 };
 BottomRow bottom_row;
 
 BottomRow bottom_row_of(const Page& page)
 {
     const uint16_t bottom = page.rows - 1;
-    return {true, static_cast<uint16_t>(bios_data::cursors + 2 * page.number), static_cast<uint16_t>(bottom << 8),
-            bottom, static_cast<uint16_t>(page.columns - 1), page.offset_of(bottom - 1, 0)};
+    return {static_cast<uint16_t>(page.columns + 1), static_cast<uint16_t>(bios_data::cursors + 2 * page.number),
+            bios::corner(bottom, 0), bios::corner(bottom, page.columns - 1), page.offset_of(bottom - 1, 0)};
 }
 
 }  // namespace
@@ -163,12 +165,12 @@ BottomRow bottom_row_of(const Page& page)
 void place_next_line(const char* chars, uint16_t count, CellRun& cells)
 {
     const BottomRow& bottom = bottom_row;
-    if (!bottom.known || count > screen_page.columns || read_bios16(bottom.cursor) != bottom.cursor_at_start) {
+    if (count >= bottom.too_long || read_bios16(bottom.cursor) != bottom.cursor_at_start) {
         cells = place_line(chars, count);
         bottom_row = bottom_row_of(screen_page);
         return;
     }
-    bios::scroll_up(1, static_cast<uint8_t>(bottom.last_row), static_cast<uint8_t>(bottom.last_column), attribute);
+    bios::scroll_up(1, bottom.corner, attribute);
     cells = {chars, count, screen_page.segment, bottom.row_above, attribute};
 }
 

@@ -107,11 +107,11 @@ const char* ordinary_end(const char* from)
     }
 }
 
-// The look ahead for the end of the next line: the rest of the block is
+// The look ahead for the end of the line at `next`: the rest of the block is
 // there to look at.
-void look_ahead_from_next(LookAhead& ahead)
+void look_ahead_from(const char* next, LookAhead& ahead)
 {
-    ahead = {file.block + file.next, file.look_until, in_each_byte(end_of_file_mark + 1)};
+    ahead = {next, file.look_until, in_each_byte(end_of_file_mark + 1)};
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
         ordinary = static_cast<uint16_t>(ordinary_end(next) - next);
     }
     line = {storage.chars, storage.length, false};
-    look_ahead_from_next(ahead);
+    look_ahead_from(file.block + file.next, ahead);
     return Failure::none;
 }
 
@@ -187,21 +187,22 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
 // The line in place when it is one; if not, the look ahead ends where the
 // scan for its end got, the scan done. Where the look ahead got to is known
 // to come before the line's end: the scan goes on from there, if it did not
-// end on the CR. The zero after the filled part is neither CR nor LF, so a
-// CR LF found lies wholly in the block.
+// end on the CR. A look ahead never gets past the block's filled part, and
+// the zero after that part is neither CR nor LF, so a CR LF found lies wholly
+// in the block.
 bool take_line_in_place(Line& line, LookAhead& ahead)
 {
     const char* const from = file.block + file.next;
-    const char* const end = file.block + file.filled;
-    const char* at = ahead.from > from && ahead.from <= end ? ahead.from : from;
+    const char* at = ahead.from > from ? ahead.from : from;
     if (*at != carriage_return) at = ordinary_end(at);
     if (at[0] != carriage_return || at[1] != line_feed) {
         ahead = {at, nullptr, 0};
         return false;
     }
     line = {from, static_cast<uint16_t>(at - from), true};
-    file.next = static_cast<uint16_t>(at + 2 - file.block);
-    look_ahead_from_next(ahead);
+    const char* const next = at + 2;
+    file.next = static_cast<uint16_t>(next - file.block);
+    look_ahead_from(next, ahead);
     return true;
 }
 

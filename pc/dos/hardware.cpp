@@ -83,14 +83,14 @@ void set_cursor(uint8_t page, uint8_t row, uint8_t column)
                  : "b"(uint16_t(page << 8)), "d"(uint16_t(row << 8 | column)));
 }
 
-void scroll_up(uint8_t lines, uint8_t last_row, uint8_t last_column, uint8_t attribute)
+void scroll_up(uint8_t lines, uint16_t corner, uint8_t attribute)
 {
     uint16_t function = 0x0600 | lines;
     // Some BIOSes lose BP in a scroll.
-    asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
+    asm volatile("movb %[attribute], %%bh\n\tpush %%bp\n\tint $0x10\n\tpop %%bp"
                  : "+a"(function)
-                 : "b"(uint16_t(attribute << 8)), "c"(uint16_t(0)), "d"(uint16_t(last_row << 8 | last_column))
-                 : "memory");
+                 : [attribute] "qm"(attribute), "c"(uint16_t(0)), "d"(corner)
+                 : "bx", "memory");
 }
 
 uint32_t ticks()

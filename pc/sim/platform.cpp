@@ -92,9 +92,9 @@ void bios::set_cursor(uint8_t page, uint8_t row, uint8_t column)
     pc().set_page_cursor(page, row, column);
 }
 
-void bios::scroll_up(uint8_t lines, uint8_t last_row, uint8_t last_column, uint8_t attribute)
+void bios::scroll_up(uint8_t lines, uint16_t corner, uint8_t attribute)
 {
-    pc().scroll_up(lines, last_row + 1, last_column + 1, attribute);
+    pc().scroll_up(lines, (corner >> 8) + 1, (corner & 0xFF) + 1, attribute);
 }
 
 uint32_t bios::ticks()
