@@ -17,8 +17,8 @@ struct OpenFile {
     bool open;
     bool ended;  // no byte left to read from DOS, or a Ctrl-Z met
     dos::Handle handle;
-    uint16_t next;
-    uint16_t filled;
+    const char* next;        // the next byte to read in the block
+    const char* end;         // of the block's filled part
     const char* look_until;  // what a look ahead may look at in the block ends 3 bytes after it
     // The filled part of the block is followed by a zero byte, which ends
     // every scan there, and by three more bytes that a scan may read.
@@ -53,9 +53,11 @@ Failure check_name(TextView name)
     return Failure::none;
 }
 
+// The block's first `filled` bytes are to be read from its start.
 void set_filled(uint16_t filled)
 {
-    file.filled = filled;
+    file.next = file.block;
+    file.end = file.block + filled;
     file.block[filled] = 0;
     file.look_until = file.block + (filled >= 3 ? filled - 3 : 0);
 }
@@ -63,11 +65,10 @@ void set_filled(uint16_t filled)
 // Makes sure a byte is waiting unless the file has ended.
 Failure fill_block()
 {
-    if (file.next < file.filled || file.ended) return Failure::none;
+    if (file.next < file.end || file.ended) return Failure::none;
     dos::Result result = dos::read(file.handle, file.block, block_size);
     Failure failure = failure_of_read(result);
     if (failure != Failure::none) return failure;
-    file.next = 0;
     set_filled(result.value);
     file.ended = result.value == 0;
     return Failure::none;
@@ -83,7 +84,7 @@ Failure peek_byte(int& byte)
     for (;;) {
         Failure failure = fill_block();
         if (failure != Failure::none) return failure;
-        byte = file.ended ? -1 : static_cast<unsigned char>(file.block[file.next]);
+        byte = file.ended ? -1 : static_cast<unsigned char>(*file.next);
         if (byte != 0) break;
         ++file.next;
     }
@@ -126,7 +127,6 @@ Failure open_text_file(TextView name)
     file.open = true;
     file.ended = false;
     file.handle = result.value;
-    file.next = 0;
     set_filled(0);
     return Failure::none;
 }
@@ -134,8 +134,8 @@ Failure open_text_file(TextView name)
 Failure test_end_of_file(bool& at_end, LookAhead& ahead)
 {
     // Between two lines of a block the answer is in the next byte.
-    if (file.next < file.filled) {
-        const char next = file.block[file.next];
+    if (file.next < file.end) {
+        const char next = *file.next;
         if (next != 0 && next != end_of_file_mark) {
             at_end = false;
             return Failure::none;
@@ -157,7 +157,7 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
     storage.clear();
     bool after_line_feed = false;  // a CR right after a line feed is text too
     for (;;) {
-        const bool fits = storage.append<copy_in_words>(file.block + file.next, ordinary);
+        const bool fits = storage.append<copy_in_words>(file.next, ordinary);
         file.next += ordinary;
         if (!fits) return Failure::out_of_string_space;
         if (ordinary > 0) after_line_feed = false;
@@ -174,11 +174,10 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
         }
         after_line_feed = byte == line_feed;
         if (!storage.append(static_cast<char>(byte))) return Failure::out_of_string_space;
-        const char* const next = file.block + file.next;
-        ordinary = static_cast<uint16_t>(ordinary_end(next) - next);
+        ordinary = static_cast<uint16_t>(ordinary_end(file.next) - file.next);
     }
     line = {storage.chars, storage.length, false};
-    look_ahead_from(file.block + file.next, ahead);
+    look_ahead_from(file.next, ahead);
     return Failure::none;
 }
 
@@ -192,7 +191,7 @@ Failure read_line_into(LineText& storage, Line& line, uint16_t ordinary, LookAhe
 // in the block.
 bool take_line_in_place(Line& line, LookAhead& ahead)
 {
-    const char* const from = file.block + file.next;
+    const char* const from = file.next;
     const char* at = ahead.from > from ? ahead.from : from;
     if (*at != carriage_return) at = ordinary_end(at);
     if (at[0] != carriage_return || at[1] != line_feed) {
@@ -200,9 +199,8 @@ bool take_line_in_place(Line& line, LookAhead& ahead)
         return false;
     }
     line = {from, static_cast<uint16_t>(at - from), true};
-    const char* const next = at + 2;
-    file.next = static_cast<uint16_t>(next - file.block);
-    look_ahead_from(next, ahead);
+    file.next = at + 2;
+    look_ahead_from(file.next, ahead);
     return true;
 }
 
@@ -210,7 +208,7 @@ bool take_line_in_place(Line& line, LookAhead& ahead)
 // end, unless a block read since has forgotten it.
 Failure read_line(LineText& storage, Line& line, LookAhead& ahead)
 {
-    const char* const from = file.block + file.next;
+    const char* const from = file.next;
     const uint16_t ordinary = static_cast<uint16_t>((ahead.from ? ahead.from : ordinary_end(from)) - from);
     return read_line_into(storage, line, ordinary, ahead);
 }

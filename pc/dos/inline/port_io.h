@@ -37,9 +37,10 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
 {
     uint16_t left = count;
     uint16_t cells = side.cells.offset;
-    // ES is saved in memory, not on the stack: operands may be addressed
-    // relative to SP.
-    uint16_t saved_es;
+    // ES is saved in a word of its own, not on the stack: operands may be
+    // addressed relative to SP, and a slot in the frame costs each call two
+    // instructions more.
+    static uint16_t saved_es;
     asm volatile(
         "test %%cx, %%cx\n\t"
         "jz 9f\n\t"
