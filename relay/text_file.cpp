@@ -18,10 +18,10 @@ struct OpenFile {
     bool ended;  // no byte left to read from DOS, or a Ctrl-Z met
     dos::Handle handle;
     const char* next;        // the next byte to read in the block
-    const char* end;         // of the block's filled part
-    const char* look_until;  // what a look ahead may look at in the block ends 3 bytes after it
+    const char* end;   // of the block's filled part
     // The filled part of the block is followed by a zero byte, which ends
-    // every scan there, and by three more bytes that a scan may read.
+    // every scan there, and by three more bytes: four bytes read from any
+    // place up to that zero are in the block.
     char block[block_size + 4];
 };
 
@@ -59,7 +59,6 @@ void set_filled(uint16_t filled)
     file.next = file.block;
     file.end = file.block + filled;
     file.block[filled] = 0;
-    file.look_until = file.block + (filled >= 3 ? filled - 3 : 0);
 }
 
 // Makes sure a byte is waiting unless the file has ended.
@@ -109,10 +108,10 @@ const char* ordinary_end(const char* from)
 }
 
 // The look ahead for the end of the line at `next`: the rest of the block is
-// there to look at.
+// there to look at, up to the zero after it.
 void look_ahead_from(const char* next, LookAhead& ahead)
 {
-    ahead = {next, file.look_until, in_each_byte(end_of_file_mark + 1)};
+    ahead = {next, file.end, in_each_byte(end_of_file_mark + 1)};
 }
 
 }  // namespace
