@@ -16,13 +16,14 @@ constexpr uint16_t video_mode = 0x49, columns = 0x4A, page_size = 0x4C, page_off
 // Text modes and where their screens lie.
 constexpr uint8_t colour_mode = 3, monochrome_mode = 7;
 constexpr uint16_t colour_segment = 0xB800, monochrome_segment = 0xB000;
+// A place on the screen as the video BIOS takes it and keeps it in its data
+// area: the row in the high byte, the column in the low one.
+constexpr uint16_t position(uint16_t row, uint16_t column) { return static_cast<uint16_t>(row << 8 | column); }
 void set_cursor(uint8_t page, uint8_t row, uint8_t column);
 // Scrolls the active page up by `lines` rows from the top left to the
-// corner (its row << 8 | its column, as the BIOS takes it); the rows that
-// come in at the bottom are blank in the attribute. Lines 0 blanks the whole
-// window, as the BIOS does.
+// corner (a position); the rows that come in at the bottom are blank in the
+// attribute. Lines 0 blanks the whole window, as the BIOS does.
 void scroll_up(uint8_t lines, uint16_t corner, uint8_t attribute);
-constexpr uint16_t corner(uint16_t row, uint16_t column) { return static_cast<uint16_t>(row << 8 | column); }
 // The timer tick count since midnight, 18.2 ticks a second. It runs from 0
 // to ticks_a_day - 1: at midnight the BIOS sets it back to 0.
 uint32_t ticks();

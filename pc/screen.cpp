@@ -83,7 +83,7 @@ uint8_t line_attribute(const Page& page)
 // than there are below the cursor scrolls them in at once.
 void scroll_up(const Page& page, uint16_t lines)
 {
-    bios::scroll_up(lines < page.rows ? static_cast<uint8_t>(lines) : 0, bios::corner(page.rows - 1, page.columns - 1),
+    bios::scroll_up(lines < page.rows ? static_cast<uint8_t>(lines) : 0, bios::position(page.rows - 1, page.columns - 1),
                     blank_cell() >> 8);
 }
 
@@ -153,7 +153,7 @@ BottomRow bottom_row_of(const Page& page)
 {
     const uint16_t bottom = page.rows - 1;
     return {static_cast<uint16_t>(page.columns + 1), static_cast<uint16_t>(bios_data::cursors + 2 * page.number),
-            bios::corner(bottom, 0), bios::corner(bottom, page.columns - 1), page.offset_of(bottom - 1, 0)};
+            bios::position(bottom, 0), bios::position(bottom, page.columns - 1), page.offset_of(bottom - 1, 0)};
 }
 
 }  // namespace

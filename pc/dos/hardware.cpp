@@ -80,7 +80,7 @@ void set_cursor(uint8_t page, uint8_t row, uint8_t column)
     uint16_t function = 0x0200;
     asm volatile("int $0x10"
                  : "+a"(function)
-                 : "b"(uint16_t(page << 8)), "d"(uint16_t(row << 8 | column)));
+                 : "b"(uint16_t(page << 8)), "d"(position(row, column)));
 }
 
 void scroll_up(uint8_t lines, uint16_t corner, uint8_t attribute)
