@@ -78,13 +78,15 @@ uint8_t line_attribute(const Page& page)
     return attribute;
 }
 
+// The bottom right of the page, where the scrolls' window ends.
+uint16_t corner_of(const Page& page) { return bios::position(page.rows - 1, page.columns - 1); }
+
 // The BIOS scrolls: a whole screen moved one instruction at a time would
 // cost more than the line it makes room for. A line that takes more rows
 // than there are below the cursor scrolls them in at once.
 void scroll_up(const Page& page, uint16_t lines)
 {
-    bios::scroll_up(lines < page.rows ? static_cast<uint8_t>(lines) : 0, bios::position(page.rows - 1, page.columns - 1),
-                    blank_cell() >> 8);
+    bios::scroll_up(lines < page.rows ? static_cast<uint8_t>(lines) : 0, corner_of(page), blank_cell() >> 8);
 }
 
 }  // namespace
@@ -153,7 +155,7 @@ BottomRow bottom_row_of(const Page& page)
 {
     const uint16_t bottom = page.rows - 1;
     return {static_cast<uint16_t>(page.columns + 1), static_cast<uint16_t>(bios_data::cursors + 2 * page.number),
-            bios::position(bottom, 0), bios::position(bottom, page.columns - 1), page.offset_of(bottom - 1, 0)};
+            bios::position(bottom, 0), corner_of(page), page.offset_of(bottom - 1, 0)};
 }
 
 }  // namespace
