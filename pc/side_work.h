@@ -21,9 +21,10 @@ struct CellRun {
 
 // A scan for the first byte below a floor (at most 80h): moved on four bytes
 // at a time while none of them is below it and `from` lies below `until`,
-// three bytes before the end of what may be looked at, so that all four are
-// there. Four bytes with one below the floor end it: `from` stops at that
-// byte and `until` becomes zero. Whoever armed it reads `from` afterwards.
+// the end of what there is to look at. Whoever arms it makes sure that four
+// bytes can be read from any place before `until`. Four bytes with one below
+// the floor end it: `from` stops at that byte and `until` becomes zero.
+// Whoever armed it reads `from` afterwards.
 struct LookAhead {
     const char* from;
     const char* until;

@@ -17,7 +17,7 @@ struct OpenFile {
     bool open;
     bool ended;  // no byte left to read from DOS, or a Ctrl-Z met
     dos::Handle handle;
-    const char* next;        // the next byte to read in the block
+    const char* next;  // the next byte to read in the block
     const char* end;   // of the block's filled part
     // The filled part of the block is followed by a zero byte, which ends
     // every scan there, and by three more bytes: four bytes read from any
