@@ -22,7 +22,7 @@ TEST_F(ClockRun, EmptyOrBlankTailShowsTheUsageDisplay)
         SCOPED_TRACE(std::string("tail \"") + tail + "\"");
         pc.reset();
         log("00 / (12:34:56)\r\n");
-        EXPECT_EQ(run_program(tail), 0);
+        EXPECT_EQ(run_program(tail), exited(0));
         expect_screen(usage_display, blue_on_black);
         EXPECT_EQ(pc.cursor_row(), static_cast<int>(usage_display.size()));  // below the last, empty line
         EXPECT_TRUE(pc.opened_names.empty());
@@ -58,7 +58,7 @@ TEST_F(ClockRun, SetsTheShiftedLogTimeAndReportsTheClockBeforeAndAfter)
 {
     pc.time = {7, 8, 9, 50};
     log("Quibrex log\r\n00 / Line 1 (12:34:56) connected\r\nlogged off\r\n");
-    EXPECT_EQ(run_program("CALLER.LOG +01:00"), 0);
+    EXPECT_EQ(run_program("CALLER.LOG +01:00"), exited(0));
     EXPECT_EQ(times_set(), std::vector<std::string>{"13:34:56"});
     EXPECT_EQ(pc.time.hundredths, 0);
     expect_screen({"Kalvoren v1.0", "", "Old time = 07:08:09", "New time = 13:34:56"}, bright_white_on_black);
@@ -127,7 +127,7 @@ TEST_P(LogScan, TakesTheTimeOfTheLastQualifyingLine)
     const LogCase& c = GetParam();
     log(c.log);
     pc.time.seconds = c.clock_seconds;
-    EXPECT_EQ(run_program("CALLER.LOG"), 0);
+    EXPECT_EQ(run_program("CALLER.LOG"), exited(0));
     if (c.time_set) {
         EXPECT_EQ(times_set(), std::vector<std::string>{c.time_set});
         EXPECT_EQ(pc.screen_row(0).substr(0, 13), "Kalvoren v1.0");

@@ -51,7 +51,7 @@ TEST_F(ClockRun, ALogThatCannotBeOpenedOrReadEndsTheRunBeforeTheReport)
         pc.reset();
         log(std::string(4000, 'x') + "\r\n00 / (12:34:56)\r\n");
         c.arrange(pc);
-        EXPECT_EQ(run_program(c.tail), 1) << c.tail;
+        EXPECT_EQ(run_program(c.tail), exited(1)) << c.tail;
         expect_screen({c.message}, blue_on_black);
         EXPECT_TRUE(pc.times_set.empty());
         EXPECT_EQ(pc.open_handles(), 0);
@@ -74,7 +74,7 @@ TEST_F(ClockRun, ARefusedTimeEndsTheRunAfterTheOldTime)
         pc.reset();
         log(std::string("00 / (") + c.log_time + ")\r\n");
         pc.refuse_set_time = c.dos_refuses;
-        EXPECT_EQ(run_program(std::string("CALLER.LOG ") + c.difference), 1);
+        EXPECT_EQ(run_program(std::string("CALLER.LOG ") + c.difference), exited(1));
         expect_screen({"Kalvoren v1.0", "", "Old time = 12:00:00", "Invalid time"}, bright_white_on_black);
         EXPECT_TRUE(pc.times_set.empty());
         EXPECT_EQ(pc.open_handles(), 0);
@@ -95,7 +95,7 @@ TEST_F(ClockRun, AnyLogAndAnyTailEndTheRun)
         log(bytes);
         std::string tail = random() % 4 ? "CALLER.LOG " : "";
         for (size_t n = random() % (127 - tail.size()); n > 0; --n) tail += tail_bytes[random() % tail_bytes.size()];
-        int status = run_program(tail);
+        int status = run_program(tail).status;
         ASSERT_TRUE(status == 0 || status == 1) << status;
         if (!pc.times_set.empty()) {
             ASSERT_EQ(pc.screen_row(0).substr(0, 13), "Kalvoren v1.0");

@@ -83,7 +83,7 @@ TEST_P(ClockRun, ShowsAndSetsAsTheRulesSay)
     pc.missing_drives = {'Q'};
     pc.files["CALLER.LOG"].bytes = c.log;
     if (c.arrange) c.arrange(pc);
-    const Ending ending = run_program("KALVOREN", c.tail);
+    const Ending ending = run_image("KALVOREN", c.tail);
     EXPECT_EQ(ending.fault, "");
     std::vector<std::string> set;
     for (dos::Time t : pc.times_set) set.push_back(clock_test::time_text(t));
@@ -111,7 +111,7 @@ TEST(ClockScreen, WritesOnTheActivePageOnly)
         screen_pages::show_page(pc, page);
         const std::string outside = screen_pages::outside_active_page(pc);
         pc.files["CALLER.LOG"].bytes = "00 / (12:34:56)\r\n";
-        EXPECT_EQ(run_program("KALVOREN", "CALLER.LOG -02:00").fault, "");
+        EXPECT_EQ(run_image("KALVOREN", "CALLER.LOG -02:00").fault, "");
         EXPECT_EQ(pc.screen_row(3).substr(0, 20), "New time = 10:34:56 ");
         EXPECT_EQ(pc.screen_attributes(3), std::string(80, clock_test::bright_white_on_black));
         EXPECT_EQ(pc.cursor_row(), 4);
@@ -132,7 +132,7 @@ TEST_P(BlockEnd, JudgesTheLineAsIfItWereReadWhole)
         sim::Machine& pc = fresh_pc();
         pc.files["CALLER.LOG"].bytes = clock_test::log_ending_a_block_in(c.line, into_line, true);
         pc.time.seconds = clock_test::block_end_clock_seconds;
-        EXPECT_EQ(run_program("KALVOREN", "CALLER.LOG").fault, "");
+        EXPECT_EQ(run_image("KALVOREN", "CALLER.LOG").fault, "");
         ASSERT_EQ(pc.times_set.size(), 1u);
         EXPECT_EQ(clock_test::time_text(pc.times_set[0]), c.time_set);
     }

@@ -73,7 +73,7 @@ Count relay(const std::string& text, bool redirected)
     pc.stdout_redirected = redirected;
     uint64_t executed = 0;
     const Ending ending =
-        run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { count_program_instructions(cpu, executed); });
+        run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { count_program_instructions(cpu, executed); });
     if (!ending.fault.empty()) std::fprintf(stderr, "SENDARO failed: %s\n", ending.fault.c_str());
     failed |= ending.status != 0;
     return {executed, pc.com(2).transmitted().size()};
@@ -105,7 +105,7 @@ Count clock(const std::string& log)
     pc.files["CALLER.LOG"].bytes = log;
     uint64_t executed = 0;
     // A large log takes more than the usual limit: allow a hundred a byte.
-    const Ending ending = run_program(
+    const Ending ending = run_image(
         "KALVOREN", "CALLER.LOG +01:00",
         [&](CpuPc& cpu) { count_program_instructions(cpu, executed); },
         20'000'000 + 100 * log.size());

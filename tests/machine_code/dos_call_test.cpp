@@ -61,7 +61,7 @@ std::vector<uint64_t> boundaries_in_dos(const ArrivalCase& c)
     Line line(c);
     std::vector<uint64_t> counts;
     bool relaying = false;
-    run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+    run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
         cpu.before_instruction = [&](uint64_t count, FarPtr at) {
             if (at.segment == line.pc.program_segment && (at.offset == send || at.offset == close))
                 relaying = at.offset == send;
@@ -86,7 +86,7 @@ TEST_P(ArrivalDuringDos, ReachesTheHandlerItBelongsTo)
     for (uint64_t k : boundaries) {
         const std::string context = "byte arriving before instruction " + std::to_string(k);
         Line line(c);
-        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+        const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
             cpu.dos_data = c.dos_data;
             cpu.before_instruction = [&](uint64_t count, FarPtr) {
                 if (count == k) line.pc.com(c.uart).receive('Q');

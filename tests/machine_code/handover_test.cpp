@@ -65,7 +65,7 @@ struct HostLine {
 TEST(HandOver, TheHostsDriverHearsTheInterruptItsSettingsRaise)
 {
     HostLine host;
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
     host.expect_given_back(ending, "");
     EXPECT_EQ(host.pc.com(2).transmitted(), "\r\nA\r\nB\r\n");
 }
@@ -83,7 +83,7 @@ Windows find_windows()
                    close = symbols.at("close_serial_port");
     Host host;
     Windows w;
-    run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+    run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
         cpu.before_instruction = [&](uint64_t count, FarPtr at) {
             if (at.segment != host.pc.program_segment) return;
             if (at.offset == open && w.open_begins == 0) w.open_begins = count;
@@ -112,7 +112,7 @@ TEST(HandOver, ACallersByteAtEveryBoundaryOfTheOpenAndTheCloseReachesTheOwner)
     for (uint64_t k : boundaries) {
         const std::string context = "byte arriving before instruction " + std::to_string(k);
         HostLine host;
-        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+        const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
             cpu.before_instruction = [&](uint64_t count, FarPtr) {
                 if (count == k) host.pc.com(2).receive('Q');
             };
@@ -184,7 +184,7 @@ TEST(HostWritesFromItsHandler, MadeAfterTheCloseGaveTheVectorBackStand)
             const std::string context = std::string(write.name) + " before instruction " + std::to_string(k);
             BusyHost host;
             uint64_t given_back_at = UINT64_MAX;
-            const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+            const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
                 cpu.before_instruction = [&](uint64_t count, FarPtr) {
                     if (count == k) write.make_it_run(host.pc);
                     if (count >= w.close_begins && given_back_at == UINT64_MAX &&
@@ -222,7 +222,7 @@ TEST(HostWritesFromItsHandler, MadeDuringTheOpenStandsWhileSending)
         BusyHost host;
         std::vector<uint8_t> masks_while_sending;
         host.pc.on_send = [&] { masks_while_sending.push_back(host.pc.pic.mask); };
-        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+        const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
             cpu.before_instruction = [&](uint64_t count, FarPtr) {
                 if (count == k) host.pc.pulse_line(PrinterDriver::irq);
             };
@@ -259,7 +259,7 @@ TEST(SharedLine, TheOtherPortsInterruptsReachThePreviousHandler)
         if (sent == 40) pc.com(2).receive('2');
         if (sent == 60) pc.com(4).receive('X');
     };
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
     const std::vector<ByteTaken>& taken = ending.bytes_taken;
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(driver.received(), 2);
@@ -305,7 +305,7 @@ TEST(SharedLine, TheOtherPortsByteAtEveryBoundaryReachesTheHostsDriver)
     for (uint64_t k = w.open_ends; k <= w.close_begins; ++k) {
         const std::string context = "COM4's byte arriving before instruction " + std::to_string(k);
         SharedHost host;
-        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+        const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
             cpu.before_instruction = [&](uint64_t count, FarPtr) {
                 if (count == k) host.pc.com(4).receive('4');
             };
@@ -338,7 +338,7 @@ TEST(SharedLine, AForeignInterruptWithNoPreviousHandlerIsAcknowledged)
     pc.on_send = [&] {
         if (pc.com(2).transmitted() == "\r\nONE") pc.com(4).receive('4');
     };
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(ending.status, 0);
     EXPECT_EQ(ending.deliveries.size(), 1u);
@@ -360,7 +360,7 @@ TEST(CriticalError, DosEndingTheProgramLeavesThePortAsFound)
         news.read_fault_at = 10000;
         news.read_fault = dos::disk_fault::drive_not_ready;
         news.fault_allows_only_ending = true;
-        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { cpu.dos_data = dos_data; });
+        const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { cpu.dos_data = dos_data; });
         EXPECT_TRUE(ending.by_critical_error) << context;
         host.expect_given_back(ending, context);
         EXPECT_EQ(host.pc.open_handles(), 0) << context;
@@ -395,7 +395,7 @@ TEST(HandOver, KeepsTheHostsOtherModemControlBits)
             pc.stdout_redirected = true;
             std::vector<uint8_t> while_sending;
             pc.on_send = [&] { while_sending.push_back(pc.com(2).mcr); };
-            const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+            const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
             EXPECT_EQ(ending.fault, "") << context;
             EXPECT_EQ(ending.by_critical_error, dos_ends_it) << context;
             ASSERT_FALSE(while_sending.empty()) << context;

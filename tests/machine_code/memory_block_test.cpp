@@ -33,7 +33,7 @@ uint16_t paragraphs_needed(const std::string& program)
 // block is the ending's fault.
 Ending run_in_block(const std::string& program, const std::string& tail, uint16_t paragraphs)
 {
-    return run_program(program, tail, [paragraphs](CpuPc& cpu) { cpu.give_block(paragraphs); });
+    return run_image(program, tail, [paragraphs](CpuPc& cpu) { cpu.give_block(paragraphs); });
 }
 
 struct Program {

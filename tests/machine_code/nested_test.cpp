@@ -50,7 +50,7 @@ TEST_P(NestedInterrupt, EndsOnlyItsOwnInterrupt)
     // printer's next request, which must wait for the driver's own end of
     // interrupt.
     bool arrived = false;
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
         cpu.before_instruction = [&](uint64_t, FarPtr at) {
             if (arrived || !(at == printer.work_loop())) return;
             arrived = true;

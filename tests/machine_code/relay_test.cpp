@@ -23,7 +23,7 @@ TEST_P(FileRelayAsBuilt, SendsEachLineWithCrLfAfterALineBreak)
     sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].bytes = c.bytes;
     pc.stdout_redirected = true;
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(ending.status, 0);
     EXPECT_EQ(pc.com(2).transmitted(), c.on_line);
@@ -43,7 +43,7 @@ TEST(SendLoop, WaitsForTheTransmitterAndStopsWhenCarrierFalls)
     pc.com(2).carrier_drops_after(2 + 7 + 3);  // line break, "FIRST" CR LF, "SEC"
     pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
     pc.stdout_redirected = true;
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(pc.com(2).transmitted(), "\r\nFIRST\r\nSEC");
     EXPECT_EQ(pc.com(2).lost_bytes(), 0u);
@@ -61,7 +61,7 @@ TEST(SendLoop, KeepsTheTransmitterBusyBackToBack)
         pc.com(2).transmit_takes(character_time);
         pc.files["NEWS.TXT"].bytes = "FIRST\r\n\r\nTHIRD\r\n";
         pc.stdout_redirected = true;
-        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
+        const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
         EXPECT_EQ(ending.fault, "");
         // The last byte is still on its way: line status reads let it finish.
         for (unsigned i = 0; i < character_time; ++i) pc.com(2).read(uart::line_status);
@@ -86,7 +86,7 @@ TEST_P(PipelineAsBuilt, ShowsEachLineOnceSentAndAsSent)
     pc.stdout_redirected = c.redirected;
     std::optional<relay_test::SentBeforeShown> order;
     if (c.lines_tell_apart) order.emplace(pc, 2, c.file);
-    const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", {}, 40'000'000);
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", {}, 40'000'000);
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(ending.status, 0);
     relay_test::expect_relayed(pc, c, before);
@@ -110,7 +110,7 @@ TEST_P(CtrlZAsBuilt, EndsTheFileWhereverTheLookAheadGot)
     pc.files["NEWS.TXT"].bytes = c.bytes;
     pc.files["NEWS.TXT"].read_limits = {c.first_read};
     pc.stdout_redirected = true;
-    EXPECT_EQ(run_program("SENDARO", "2,3,NEWS.TXT").fault, "");
+    EXPECT_EQ(run_image("SENDARO", "2,3,NEWS.TXT").fault, "");
     for (int i = 0; i < 3; ++i) pc.com(2).read(uart::line_status);
     EXPECT_EQ(pc.com(2).transmitted(), "\r\n" + relay_test::with_crlf(c.lines));
     EXPECT_EQ(pc.stdout_text, relay_test::with_crlf(c.lines));
@@ -129,7 +129,7 @@ TEST(SideWork, WrapsAndScrollsOnAScreenOfFortyColumns)
         const std::string outside = relay_test::prepare_narrow_screen(pc);
         pc.com(2).transmit_takes(reads);
         pc.files["NEWS.TXT"].bytes = relay_test::narrow_file;
-        EXPECT_EQ(run_program("SENDARO", "2,3,NEWS.TXT").fault, "");
+        EXPECT_EQ(run_image("SENDARO", "2,3,NEWS.TXT").fault, "");
         relay_test::expect_narrow_screen(pc, outside);
     }
 }
@@ -139,7 +139,7 @@ TEST(ScreenAsBuilt, WritesOnTheActivePageOnly)
     sim::Machine& pc = fresh_pc();
     const std::string outside = relay_test::prepare_other_page(pc);
     pc.files["NEWS.TXT"].bytes = relay_test::other_page_file;
-    EXPECT_EQ(run_program("SENDARO", "2,3,NEWS.TXT").fault, "");
+    EXPECT_EQ(run_image("SENDARO", "2,3,NEWS.TXT").fault, "");
     relay_test::expect_other_page(pc, outside);
 }
 

@@ -34,7 +34,7 @@ TEST_P(KeyWait, TakesOneFreshKeyUnseen)
     sim::Machine& pc = fresh_pc();
     pc.keys = "qw";
     pc.keys_typed_while_waiting = c.typed_during_wait;
-    const Ending ending = run_program("SENDARO", "2,3,MISSING");
+    const Ending ending = run_image("SENDARO", "2,3,MISSING");
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(ending.status, 0);
     EXPECT_EQ(pc.keys + pc.keys_typed_while_waiting, c.left);
@@ -62,7 +62,7 @@ uint32_t pause_from(uint32_t start)
     const relay_test::PauseTimer timer(pc, [&pc] { return ticks_now(pc); });
     // The pause takes some twenty thousand instructions: a run fifty times
     // as long hangs.
-    const Ending ending = run_program("SENDARO", "2,3,MISSING", {}, 1'000'000);
+    const Ending ending = run_image("SENDARO", "2,3,MISSING", {}, 1'000'000);
     EXPECT_EQ(ending.fault, "");
     EXPECT_TRUE(pc.key_wait_happened);
     return timer.ticks();
@@ -100,7 +100,7 @@ TEST_P(BreakKey, LeavesNoHandlerInstalled)
         pc.on_stdout = [&](const std::string& text) { pc.break_typed |= text == "Hit any key to return to system"; };
     else
         pc.on_send = [&] { pc.break_typed |= pc.com(2).transmitted() == "\r\nONE"; };
-    const Ending ending = run_program("SENDARO", c.tail);
+    const Ending ending = run_image("SENDARO", c.tail);
     EXPECT_EQ(ending.fault, "");
     EXPECT_FALSE(ending.by_break);
     EXPECT_FALSE(pc.break_typed);  // DOS did find it
@@ -160,7 +160,7 @@ Ending relay_with_fault(const FaultSite& site, uint16_t fault, const AnswerCase&
     news.fault_allows_ignore = c.allows_ignore;
     pc.stdout_redirected = true;
     // A handler that answers "retry" to a lasting fault never ends: this is plenty.
-    return run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { cpu.dos_data = dos_data; }, 2'000'000);
+    return run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { cpu.dos_data = dos_data; }, 2'000'000);
 }
 
 class CriticalErrorAnswer : public testing::TestWithParam<AnswerCase> {};

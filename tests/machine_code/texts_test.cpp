@@ -95,7 +95,7 @@ TEST_P(FixedText, IsWrittenWholeAndNothingAfterIt)
     sim::Machine& pc = fresh_pc();
     pc.stdout_redirected = true;
     c.arrange(pc);
-    const Ending ending = run_program("SENDARO", c.tail, {}, 40'000'000);
+    const Ending ending = run_image("SENDARO", c.tail, {}, 40'000'000);
     EXPECT_EQ(ending.fault, "");
     EXPECT_EQ(ending.status, 0);
     EXPECT_TRUE(matches(pc.stdout_text, c.output)) << '"' << pc.stdout_text << "\"\nexpected\n\"" << c.output << '"';
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, FixedText, testing::ValuesIn(text_cases), NamedA
 TEST(UsageDisplay, FillsFourRowsOfTheScreen)
 {
     sim::Machine& pc = fresh_pc();
-    EXPECT_EQ(run_program("SENDARO", "").fault, "");
+    EXPECT_EQ(run_image("SENDARO", "").fault, "");
     for (int row = 0; row < 5; ++row) {
         std::string expected = row < 4 ? usage_lines[row] : "";
         expected.resize(80, ' ');

@@ -48,7 +48,7 @@ TEST_P(CommandLine, DecidesBetweenUsageAndRelay)
 {
     const Case& c = GetParam();
     pc.files[c.file_name].bytes = "HELLO\r\n";
-    EXPECT_EQ(run_program(c.tail, StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program(c.tail, StandardOutput::redirected), exited(0));
 
     if (c.usage) {
         EXPECT_NE(pc.stdout_text.find(usage_line), std::string::npos) << pc.stdout_text;
@@ -91,7 +91,7 @@ TEST_F(TypeMismatch, PercentInPortOrIrqFieldEndsBeforeAnythingIsOpened)
         SCOPED_TRACE(tail);
         pc.reset();
         pc.files["NEWS.TXT"].bytes = "X\r\n";
-        EXPECT_EQ(run_program(tail, StandardOutput::redirected), 0);
+        EXPECT_EQ(run_program(tail, StandardOutput::redirected), exited(0));
         EXPECT_EQ(pc.stdout_text.find("\r\nType mismatch in line 4 of module SENDAR3A at address "), 0u)
             << pc.stdout_text;
         EXPECT_TRUE(pc.opened_names.empty());

@@ -45,7 +45,7 @@ TEST_P(FileName, FailsWithItsMessageInTheRecovery)
 {
     pc.missing_drives = {'Q'};
     pc.files["Q:\\NEWS.TXT"].open_error = dos::error::path_not_found;
-    EXPECT_EQ(run_program("2,3," + GetParam().tail_name, StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3," + GetParam().tail_name, StandardOutput::redirected), exited(0));
     expect_report(pc.stdout_text, GetParam().message, 5);
     EXPECT_EQ(line_of(2), "");
 }
@@ -92,7 +92,7 @@ TEST_F(Recovery, AnOpenThatFailsOnceIsAnsweredByOneLineBreak)
     sim::File& f = pc.files["NEWS.TXT"];
     f.bytes = "A\r\nB\r\n";
     f.open_error_once = dos::error::access_denied;
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     EXPECT_EQ(line_of(2), "\r\nA\r\nB\r\n");
     EXPECT_EQ(pc.stdout_text, "A\r\nB\r\n");
 }
@@ -106,7 +106,7 @@ TEST_F(Recovery, AReadFaultOnceRelaysAgainFromTheFirstLine)
     f.read_fault_at = 8192;
     f.read_fault = 0x0B;
     f.read_fault_once = true;
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     const std::string second_line = first_block.substr(4, 8188);
     // The line feed after the block's last byte is text: the second line runs on to "TWO".
     EXPECT_EQ(line_of(2), "\r\nONE\r\n\r\nONE\r\n" + second_line + "\nTWO\r\n");
@@ -140,7 +140,7 @@ TEST_F(Recovery, ShowsTheLinesBeforeTheFailureOnTheScreen)
 {
     pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\n" + std::string(32768, 'L');
     pc.stdin_redirected = true;  // no pause after the report
-    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(pc.screen_row(row).substr(0, 7), row % 2 ? "SECOND " : "FIRST  ") << "row " << row;
 }
@@ -166,7 +166,7 @@ TEST_P(LongLine, FailsTwiceSoTheLinesBeforeGoOutTwice)
 {
     const std::string& line = GetParam().line;
     pc.files["NEWS.TXT"].bytes = "FIRST\r\n" + line + "\r\nLAST\r\n";
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     if (GetParam().message.empty()) {
         EXPECT_EQ(line_of(2), "\r\nFIRST\r\n" + line + "\r\nLAST\r\n");
         return;
@@ -191,7 +191,7 @@ TEST_F(ErrorReport, WaitsForAKeyOnlyWhenNothingIsRedirected)
         pc.stdin_redirected = c.stdin_redirected;
         pc.stdout_redirected = c.stdout_redirected;
         pc.keys = "xy";  // typed before the report: discarded, then one fresh key
-        EXPECT_EQ(run_program("2,3,MISSING"), 0);
+        EXPECT_EQ(run_program("2,3,MISSING"), exited(0));
         EXPECT_EQ(pc.key_wait_happened, c.waits);
         EXPECT_EQ(pc.keys.empty(), c.waits);  // the keys typed before were thrown away
         const std::string tail = "\r\nHit any key to return to system\r\n";
@@ -209,7 +209,7 @@ uint32_t pause_from(sim::Machine& pc, uint32_t start)
     pc.reset();
     pc.ticks = start;
     const PauseTimer timer(pc, [&pc] { return pc.ticks; });
-    EXPECT_EQ(run_program("2,3,MISSING"), 0);
+    EXPECT_EQ(run_program("2,3,MISSING"), exited(0));
     EXPECT_TRUE(pc.key_wait_happened);
     return timer.ticks();
 }

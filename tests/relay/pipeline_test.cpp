@@ -24,7 +24,7 @@ TEST_P(Pipeline, ShowsEachLineOnceSentAndAsSent)
     pc.files["NEWS.TXT"].bytes = c.file.bytes;
     std::optional<SentBeforeShown> order;
     if (c.lines_tell_apart) order.emplace(pc, 2, c.file);
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", c.redirected ? StandardOutput::redirected : StandardOutput::console), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", c.redirected ? StandardOutput::redirected : StandardOutput::console), exited(0));
     expect_relayed(pc, c, before);
     if (order) {
         EXPECT_EQ(order->first_fault(), "");
@@ -42,7 +42,7 @@ TEST_P(CtrlZ, EndsTheFileWhereverTheLookAheadGot)
     pc.com(2).transmit_takes(3);  // steps enough for the look ahead to reach the Ctrl-Z
     pc.files["NEWS.TXT"].bytes = c.bytes;
     pc.files["NEWS.TXT"].read_limits = {c.first_read};
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     for (int i = 0; i < 3; ++i) pc.com(2).read(uart::line_status);
     EXPECT_EQ(pc.com(2).transmitted(), "\r\n" + with_crlf(c.lines));
     EXPECT_EQ(pc.stdout_text, with_crlf(c.lines));

@@ -53,7 +53,7 @@ TEST_P(PortGivenBack, OnEveryExitPath)
     set_up_host_line(pc);
     GetParam().arrange(pc);
     const HostState before = host_state(pc);
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     EXPECT_EQ(host_state(pc), before);
     EXPECT_EQ(pc.stdout_text.rfind(GetParam().report, 0), 0u) << pc.stdout_text;
     EXPECT_EQ(pc.open_handles(), 0);
@@ -186,7 +186,7 @@ TEST_F(PortGivenBack, BeforeTheReportWaitsForAKey)
     pc.on_stdout = [&](const std::string& text) {
         if (text == "Hit any key to return to system") given_back = host_state(pc) == before && pc.open_handles() == 0;
     };
-    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
     EXPECT_TRUE(pc.key_wait_happened);
     EXPECT_TRUE(given_back);
 }
@@ -198,7 +198,7 @@ TEST_P(NoPort, TouchesNoHardwareAndStillShowsTheFile)
     set_up_host_line(pc);
     pc.files["NEWS.TXT"].bytes = "A\r\nB\r\n";
     const HostState before = host_state(pc);
-    EXPECT_EQ(run_program(std::string(1, GetParam()) + ",4,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program(std::string(1, GetParam()) + ",4,NEWS.TXT", StandardOutput::redirected), exited(0));
     EXPECT_TRUE(pc.accesses.empty());
     EXPECT_EQ(host_state(pc), before);
     EXPECT_EQ(pc.stdout_text, "A\r\nB\r\n");

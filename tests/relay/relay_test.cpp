@@ -17,7 +17,7 @@ TEST_P(FileRelay, SendsEachLineWithCrLfAfterALineBreak)
 {
     const FileCase& c = GetParam();
     pc.files["NEWS.TXT"].bytes = c.bytes;
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     EXPECT_EQ(line_of(2), c.on_line);
     EXPECT_EQ(pc.stdout_text, c.shown);
     EXPECT_EQ(pc.open_handles(), 0);
@@ -73,7 +73,7 @@ TEST_F(Carrier, DropMidLineCutsThatLineAndSendsNoMore)
 {
     pc.com(2).carrier_drops_after(2 + 7 + 3);  // line break, "FIRST" CR LF, "SEC"
     pc.files["NEWS.TXT"].bytes = "FIRST\r\nSECOND\r\nTHIRD\r\n";
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     EXPECT_EQ(line_of(2), "\r\nFIRST\r\nSEC");
     EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
 }
@@ -110,7 +110,7 @@ TEST_F(Console, WritesToTheScreenWhenOutputIsTheConsole)
 {
     pc.set_cursor(3, 0);
     pc.files["NEWS.TXT"].bytes = "HELLO\r\nWORLD\r\n";
-    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
     EXPECT_EQ(pc.stdout_text, "");
     EXPECT_EQ(pc.screen_row(3).substr(0, 6), "HELLO ");
     EXPECT_EQ(pc.screen_row(4).substr(0, 6), "WORLD ");
@@ -124,7 +124,7 @@ TEST_F(Console, WrapsAndScrollsOnAScreenOfFortyColumns)
 {
     const std::string outside = prepare_narrow_screen(pc);
     pc.files["NEWS.TXT"].bytes = narrow_file;
-    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
     expect_narrow_screen(pc, outside);
 }
 
@@ -132,7 +132,7 @@ TEST_F(Console, WritesOnTheActivePageOnly)
 {
     const std::string outside = prepare_other_page(pc);
     pc.files["NEWS.TXT"].bytes = other_page_file;
-    EXPECT_EQ(run_program("2,3,NEWS.TXT"), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
     expect_other_page(pc, outside);
 }
 

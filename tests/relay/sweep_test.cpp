@@ -42,7 +42,7 @@ std::string caller_bytes(sim::Machine& pc)
 void run_and_check(sim::Machine& pc, const Expected& e)
 {
     const HostState before = host_state(pc);
-    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), 0);
+    EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
     EXPECT_EQ(caller_bytes(pc), e.on_line);
     const std::string& out = pc.stdout_text;
     EXPECT_EQ(out.substr(0, e.shown.size()), e.shown);

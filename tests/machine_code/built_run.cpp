@@ -1,0 +1,14 @@
+// The machine-code tier's run: the built image of the program the test is
+// about (TESTED_PROGRAM) on the CPU inside the simulated PC.
+#include "tests/machine_code/programs.h"
+#include "tests/program_run.h"
+
+Outcome run_program(const std::string& tail, StandardOutput output)
+{
+    // Well over what the longest shared case needs: three blocks of lines
+    // sent at forty line-status reads a character, on the screen.
+    constexpr uint64_t instruction_limit = 60'000'000;
+    if (output == StandardOutput::redirected) sim::pc().stdout_redirected = true;
+    const machine_code::Ending ending = machine_code::run_image(TESTED_PROGRAM, tail, {}, instruction_limit);
+    return {ending.status, ending.fault};
+}
