@@ -25,16 +25,12 @@ Output output;
 // about as much as a short line's own work.
 TextView gathered(nullptr, 0);
 
-}  // namespace
-
 void write_gathered_lines()
 {
     // To DOS a write of no bytes means "truncate here", not "write nothing".
     if (gathered.length > 0) dos::write_stdout(gathered.chars, gathered.length);
     gathered.length = 0;
 }
-
-namespace {
 
 // Text that does not follow the run where it stands starts a new one, the
 // run before it written first.
@@ -62,13 +58,25 @@ namespace {
 // Room for the characters of a whole screen of 80 by 25.
 char held[80 * 25];
 
-}  // namespace
-
 void hold_cells(CellRun& cells)
 {
     if (cells.count > sizeof held) return finish_showing(cells);
     copy_in_words(held, cells.chars, cells.count);
     cells.chars = held;
+}
+
+}  // namespace
+
+void let_go_of_file_text(CellRun& cells)
+{
+    hold_cells(cells);
+    write_gathered_lines();
+}
+
+void show_everything_held(CellRun& cells)
+{
+    finish_showing(cells);
+    write_gathered_lines();
 }
 
 void show_line(const char* chars, uint16_t count)

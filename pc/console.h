@@ -15,15 +15,20 @@ void show_line(const char* chars, uint16_t count);
 // hands out the line's cells to be written; redirected, it gathers the line
 // with the lines before it that stand right before it in memory, for one DOS
 // write of many. finish_showing writes the cells that the caller did not
-// write meanwhile, and write_gathered_lines gives DOS the lines gathered so
-// far: until then the lines' characters must stay where they are.
+// write meanwhile.
 void begin_showing_line(TextView line_and_crlf, CellRun& cells);
 [[gnu::always_inline]] inline void finish_showing(CellRun& cells)
 {
     if (cells.count > 0) screen::write_cells(cells);
 }
-// For cells still to be written whose line is about to be overwritten:
-// their characters move to the console's own room, where a screen's worth
-// fits; more are written at once.
-void hold_cells(CellRun& cells);
-void write_gathered_lines();
+
+// What is still to be shown of the lines so far, the gathered run and the
+// cells in `cells`, is borrowed: it points into the file's block or the line
+// storage, wherever each line was read, and is good only while that text
+// stays. So whoever shows lines this way keeps one rule. Before anything that
+// may read the file again, let_go_of_file_text gives DOS the gathered run and
+// moves the cells into the console's own room, where a screen's worth fits
+// (more are written at once). Before the lines' pass ends, however it ends,
+// show_everything_held writes it all.
+void let_go_of_file_text(CellRun& cells);
+void show_everything_held(CellRun& cells);

@@ -19,17 +19,13 @@ static_assert(LineText::capacity == 32767);
 LineText line_text;
 
 // The next line by the slow way, which may read from DOS and refill the
-// block or the storage that the line before still stands in: so the lines
-// gathered so far go out first, and the cells still to be written keep
-// their characters apart, to be written while the next line goes out. At
-// the end or on a failure everything is shown before the relay returns.
+// block or the storage that the line before still stands in: the console
+// lets go of that text first.
 Failure read_next_line(Line& line, bool& at_end, SideWork& while_sending)
 {
-    hold_cells(while_sending.cells);
-    write_gathered_lines();
+    let_go_of_file_text(while_sending.cells);
     Failure failure = test_end_of_file(at_end, while_sending.ahead);
     if (failure == Failure::none && !at_end) failure = read_line(line_text, line, while_sending.ahead);
-    if (failure != Failure::none || at_end) finish_showing(while_sending.cells);
     return failure;
 }
 
@@ -46,21 +42,18 @@ Failure join_line_ending(const Line& line, TextView& text)
 }
 
 // Sends a line break, then each line of the open file with its line ending,
-// showing each line once it has gone to the caller.
+// handing each line to the console once it has gone to the caller; ends at
+// the end of the file or at the first failure.
 //
 // The lines overlap, so that the UART is kept busy across each line's
 // start: while a line goes out, the send loop writes the screen cells of the
 // line before it and looks for the end of the line after it. Only what is
 // left of that work, and the line's own start on the console (a scroll, the
-// cursor, or gathering redirected output), are done between two lines. The
-// rules this keeps: a line is shown only once it has been handed to the
-// line; the cells of a line are all written before the next line takes its
-// place on the screen; what is still to be shown when the file may go to
-// DOS no longer depends on the block or the storage; and nothing is left
-// unshown when the relay ends.
-Failure relay_lines()
+// cursor, or gathering redirected output), are done between two lines. So a
+// line is shown only once it has been handed to the line, and the cells of
+// a line are all written before the next line takes its place on the screen.
+Failure send_lines(SideWork& while_sending)
 {
-    SideWork while_sending{};
     send_text(line_ending, while_sending);
     for (;;) {
         Line line;
@@ -76,6 +69,16 @@ Failure relay_lines()
         finish_showing(while_sending.cells);
         begin_showing_line(text, while_sending.cells);
     }
+}
+
+// One pass over the file. However it ends, every line that went to the
+// caller is shown before the relay goes on to a report or the end.
+Failure relay_lines()
+{
+    SideWork while_sending{};
+    Failure failure = send_lines(while_sending);
+    show_everything_held(while_sending.cells);
+    return failure;
 }
 
 Failure open_and_relay(TextView file_name)
