@@ -252,6 +252,8 @@ void CpuPc::stop_with(const std::string& fault)
 void CpuPc::end(int status)
 {
     ending_.status = status;
+    // What the host tier records when the program installs its handlers.
+    pc_.program_handlers_installed = vector(0x24).segment == pc_.program_segment;
     pc_.close_all_files();
     restore_dos_vectors();
     engine_->jump({after_program, bios_segment});

@@ -107,26 +107,6 @@ TEST_F(PortClaim, EachCharacterWaitsForCarrierAndTheTransmitter)
     EXPECT_EQ(sending[7], (Access{Access::out, com2, '\n'}));
 }
 
-// The loop waits for the holding register, not for the whole transmitter:
-// each character goes in while the one before it is still being shifted
-// out, so the line never idles between characters, however slow the UART.
-// (A loop that waited for the shift register would leave it idle for a
-// moment before every character.)
-TEST_F(PortClaim, KeepsTheTransmitterBusyBackToBack)
-{
-    for (unsigned character_time : {1u, 2u, 3u, 7u}) {
-        pc.reset();
-        set_up_host_line(pc);
-        pc.files["NEWS.TXT"].bytes = "AB\r\n\r\nCDE\r\n";
-        pc.com(2).transmit_takes(character_time);
-        run_program("2,3,NEWS.TXT", StandardOutput::redirected);
-        // The last byte is still on its way: line status reads let it finish.
-        for (unsigned i = 0; i < character_time; ++i) pc.com(2).read(uart::line_status);
-        EXPECT_EQ(line_of(2), "\r\nAB\r\n\r\nCDE\r\n") << character_time;
-        EXPECT_EQ(pc.com(2).shift_register_idle_reads(), 0u) << character_time;
-    }
-}
-
 struct PortCase {
     int number;
     uint8_t vector;

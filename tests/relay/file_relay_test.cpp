@@ -1,4 +1,5 @@
-// What goes out on the serial line and what the console shows.
+// What goes out on the serial line and what the console shows, on both
+// tiers.
 #include <gtest/gtest.h>
 
 #include "tests/case_name.h"
@@ -93,15 +94,49 @@ TEST_F(Carrier, ComingBackLetsTheNextLineGoOutWhole)
     EXPECT_EQ(pc.stdout_text, "FIRST\r\nSECOND\r\nTHIRD\r\n");
 }
 
+// The send loop waits for the holding register, not for the whole
+// transmitter: each character goes in while the one before it is still
+// being shifted out, so the line never idles between characters, however
+// slow the UART. (A loop that waited for the shift register would leave it
+// idle for a moment before every character.)
+using Transmitter = FreshPc;
+
+TEST_F(Transmitter, IsKeptBusyBackToBack)
+{
+    for (unsigned character_time : {1u, 2u, 3u, 7u}) {
+        pc.reset();
+        pc.files["NEWS.TXT"].bytes = "AB\r\n\r\nCDE\r\n";
+        pc.com(2).transmit_takes(character_time);
+        EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
+        // The last byte is still on its way: line status reads let it finish.
+        for (unsigned i = 0; i < character_time; ++i) pc.com(2).read(uart::line_status);
+        EXPECT_EQ(line_of(2), "\r\nAB\r\n\r\nCDE\r\n") << character_time;
+        EXPECT_EQ(pc.com(2).shift_register_idle_reads(), 0u) << character_time;
+    }
+}
+
+// In the first line, and in a line taken where it stands in the block while
+// the send loop writes the cells of the line before.
 TEST_F(Carrier, DropWhileWaitingForTheTransmitterStopsTheLine)
 {
-    pc.com(2).transmit_takes(3);           // each byte keeps the holding register busy a while
-    pc.com(2).carrier_drops_after(2 + 3);  // as "ABC" leaves the UART
-    pc.files["NEWS.TXT"].bytes = "ABCDEF\r\nGHI\r\n";
-    run_program("2,3,NEWS.TXT", StandardOutput::redirected);
-    EXPECT_EQ(line_of(2), "\r\nABC");
-    EXPECT_EQ(pc.com(2).lost_bytes(), 0u);  // nothing was written before the register was free
-    EXPECT_EQ(pc.stdout_text, "ABCDEF\r\nGHI\r\n");
+    struct Case {
+        std::string bytes;
+        size_t drop_after;
+        std::string on_line;
+    } cases[] = {
+        {"ABCDEF\r\nGHI\r\n", 2 + 3, "\r\nABC"},
+        {"FIRST\r\nSECOND\r\nTHIRD\r\n", 2 + 7 + 3, "\r\nFIRST\r\nSEC"},
+    };
+    for (const Case& c : cases) {
+        pc.reset();
+        pc.com(2).transmit_takes(3);  // each byte keeps the holding register busy a while
+        pc.com(2).carrier_drops_after(c.drop_after);
+        pc.files["NEWS.TXT"].bytes = c.bytes;
+        EXPECT_EQ(run_program("2,3,NEWS.TXT", StandardOutput::redirected), exited(0));
+        EXPECT_EQ(line_of(2), c.on_line);
+        EXPECT_EQ(pc.com(2).lost_bytes(), 0u);  // nothing was written before the register was free
+        EXPECT_EQ(pc.stdout_text, c.bytes);
+    }
 }
 
 using Console = FreshPc;
@@ -119,13 +154,20 @@ TEST_F(Console, WritesToTheScreenWhenOutputIsTheConsole)
 }
 
 // Lines longer than a row wrap at the right edge, the last row scrolls, and
-// the cursor ends at the start of the row after the last line.
+// the cursor ends at the start of the row after the last line; the cells
+// that the send loop writes while the UART is busy go where the line's
+// characters would.
 TEST_F(Console, WrapsAndScrollsOnAScreenOfFortyColumns)
 {
-    const std::string outside = prepare_narrow_screen(pc);
-    pc.files["NEWS.TXT"].bytes = narrow_file;
-    EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
-    expect_narrow_screen(pc, outside);
+    for (unsigned reads : {0u, 3u, 40u}) {
+        SCOPED_TRACE(testing::Message() << reads << " line status reads a character");
+        pc.reset();
+        const std::string outside = prepare_narrow_screen(pc);
+        pc.com(2).transmit_takes(reads);
+        pc.files["NEWS.TXT"].bytes = narrow_file;
+        EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
+        expect_narrow_screen(pc, outside);
+    }
 }
 
 TEST_F(Console, WritesOnTheActivePageOnly)
