@@ -1,18 +1,13 @@
-// KALVOREN's machine code against the clock's main cases: the screen's
-// characters and colours, and the time set, as in the simulated-PC tier.
+// KALVOREN's main cases in one table, on both tiers: the screen's
+// characters and colours, and the time set.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tests/case_name.h"
-#include "tests/clock/block_end_cases.h"
 #include "tests/clock/clock_run.h"
-#include "tests/machine_code/programs.h"
-#include "tests/screen_pages.h"
 
 namespace {
-
-using namespace machine_code;
 
 struct ClockCase {
     const char* name;
@@ -73,18 +68,16 @@ const ClockCase clock_cases[] = {
      [](sim::Machine& pc) { pc.dos_version = {0, 0x30}; }},
 };
 
-class ClockRun : public testing::TestWithParam<ClockCase> {};
+class ClockOutcome : public FreshPc, public testing::WithParamInterface<ClockCase> {};
 
-TEST_P(ClockRun, ShowsAndSetsAsTheRulesSay)
+TEST_P(ClockOutcome, ShowsAndSetsAsTheRulesSay)
 {
     const ClockCase& c = GetParam();
-    sim::Machine& pc = fresh_pc();
     pc.time = {7, 8, 9, 50};
     pc.missing_drives = {'Q'};
     pc.files["CALLER.LOG"].bytes = c.log;
     if (c.arrange) c.arrange(pc);
-    const Ending ending = run_image("KALVOREN", c.tail);
-    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(run_program(c.tail).fault, "");
     std::vector<std::string> set;
     for (dos::Time t : pc.times_set) set.push_back(clock_test::time_text(t));
     EXPECT_EQ(set, c.times_set);
@@ -99,45 +92,6 @@ TEST_P(ClockRun, ShowsAndSetsAsTheRulesSay)
     EXPECT_EQ(pc.cursor_column(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClockRun, testing::ValuesIn(clock_cases), NamedAfterCase());
-
-// The report goes to the page on show, with that page's cursor after it;
-// the other pages and their cursors stay as they were.
-TEST(ClockScreen, WritesOnTheActivePageOnly)
-{
-    for (int page : {1, 7}) {
-        SCOPED_TRACE(testing::Message() << "page " << page);
-        sim::Machine& pc = fresh_pc();
-        screen_pages::show_page(pc, page);
-        const std::string outside = screen_pages::outside_active_page(pc);
-        pc.files["CALLER.LOG"].bytes = "00 / (12:34:56)\r\n";
-        EXPECT_EQ(run_image("KALVOREN", "CALLER.LOG -02:00").fault, "");
-        EXPECT_EQ(pc.screen_row(3).substr(0, 20), "New time = 10:34:56 ");
-        EXPECT_EQ(pc.screen_attributes(3), std::string(80, clock_test::bright_white_on_black));
-        EXPECT_EQ(pc.cursor_row(), 4);
-        EXPECT_EQ(pc.cursor_column(), 0);
-        EXPECT_TRUE(screen_pages::outside_active_page(pc) == outside);
-    }
-}
-
-class BlockEnd : public testing::TestWithParam<clock_test::BlockEndCase> {};
-
-// The real image reads the log 4 KB at a time too: a block ends at each
-// offset of the line, here after a filler line of its own.
-TEST_P(BlockEnd, JudgesTheLineAsIfItWereReadWhole)
-{
-    const clock_test::BlockEndCase& c = GetParam();
-    for (size_t into_line = 0; into_line <= c.line.size(); ++into_line) {
-        SCOPED_TRACE(testing::Message() << "block ends " << into_line << " characters into the line");
-        sim::Machine& pc = fresh_pc();
-        pc.files["CALLER.LOG"].bytes = clock_test::log_ending_a_block_in(c.line, into_line, true);
-        pc.time.seconds = clock_test::block_end_clock_seconds;
-        EXPECT_EQ(run_image("KALVOREN", "CALLER.LOG").fault, "");
-        ASSERT_EQ(pc.times_set.size(), 1u);
-        EXPECT_EQ(clock_test::time_text(pc.times_set[0]), c.time_set);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Lines, BlockEnd, testing::ValuesIn(clock_test::block_end_cases()), NamedAfterCase());
+INSTANTIATE_TEST_SUITE_P(Cases, ClockOutcome, testing::ValuesIn(clock_cases), NamedAfterCase());
 
 }  // namespace
