@@ -6,6 +6,5 @@
 //   far_read8, far_read16: a byte or a word at segment:offset;
 //   far_fill16: count words of one value from offset on;
 //   far_write_cells: count character cells, each character with the same
-//   attribute byte;
-//   far_copy16: count words from the program's own memory.
+//   attribute byte.
 #include "far_memory.h"

@@ -1,23 +1,37 @@
 #pragma once
-#include <stdint.h>
-
 // The 8250/16450 UART of a PC COM port: its registers by offset from the
 // port's base address, and their bits.
-namespace uart {
-constexpr uint8_t data = 0, interrupt_enable = 1, interrupt_id = 2, line_control = 3, modem_control = 4,
-                  line_status = 5, modem_status = 6, scratch = 7;
+//
+// The interrupt handlers' assembly includes this header too, so that each
+// value is written once: uart::line_status here is the symbol
+// uart_line_status there.
+#ifdef __ASSEMBLER__
+#define UART_VALUE(name, value) .set uart_##name, value;
+#else
+#include <stdint.h>
+#define UART_VALUE(name, value) namespace uart { constexpr uint8_t name = value; }
+#endif
+
+UART_VALUE(data, 0) UART_VALUE(interrupt_enable, 1) UART_VALUE(interrupt_id, 2) UART_VALUE(line_control, 3)
+UART_VALUE(modem_control, 4) UART_VALUE(line_status, 5) UART_VALUE(modem_status, 6) UART_VALUE(scratch, 7)
 // While line control has divisor_latch_access set, offsets 0 and 1 are the divisor.
-constexpr uint8_t divisor_low = 0, divisor_high = 1;
-constexpr uint8_t divisor_latch_access = 0x80, eight_none_one = 0x03;  // line control
-constexpr uint8_t received_data_interrupt = 0x01, holding_empty_interrupt = 0x02,  // interrupt enable
-                  line_status_interrupt = 0x04, modem_status_interrupt = 0x08;
-constexpr uint8_t dtr = 0x01, rts = 0x02, out1 = 0x04, out2 = 0x08;   // modem control; OUT2 gates the interrupt
-constexpr uint8_t data_ready = 0x01, overrun = 0x02, holding_empty = 0x20, transmitter_empty = 0x40;  // line status
-constexpr uint8_t line_errors = 0x1E;  // overrun, parity, framing, break: cleared by reading line status
-constexpr uint8_t cts = 0x10, dsr = 0x20, ring = 0x40, carrier = 0x80;  // modem status, with deltas below
-constexpr uint8_t delta_cts = 0x01, delta_dsr = 0x02, ring_ended = 0x04, delta_carrier = 0x08;
-constexpr uint8_t modem_deltas = 0x0F, modem_lines = 0xF0;
+UART_VALUE(divisor_low, 0) UART_VALUE(divisor_high, 1)
+// Line control.
+UART_VALUE(divisor_latch_access, 0x80) UART_VALUE(eight_none_one, 0x03)
+// Interrupt enable.
+UART_VALUE(received_data_interrupt, 0x01) UART_VALUE(holding_empty_interrupt, 0x02)
+UART_VALUE(line_status_interrupt, 0x04) UART_VALUE(modem_status_interrupt, 0x08)
+// Modem control; OUT2 gates the interrupt.
+UART_VALUE(dtr, 0x01) UART_VALUE(rts, 0x02) UART_VALUE(out1, 0x04) UART_VALUE(out2, 0x08)
+// Line status; line_errors (overrun, parity, framing, break) are cleared by reading it.
+UART_VALUE(data_ready, 0x01) UART_VALUE(overrun, 0x02) UART_VALUE(holding_empty, 0x20)
+UART_VALUE(transmitter_empty, 0x40) UART_VALUE(line_errors, 0x1E)
+// Modem status: the lines, and below them their deltas.
+UART_VALUE(cts, 0x10) UART_VALUE(dsr, 0x20) UART_VALUE(ring, 0x40) UART_VALUE(carrier, 0x80)
+UART_VALUE(delta_cts, 0x01) UART_VALUE(delta_dsr, 0x02) UART_VALUE(ring_ended, 0x04) UART_VALUE(delta_carrier, 0x08)
+UART_VALUE(modem_deltas, 0x0F) UART_VALUE(modem_lines, 0xF0)
 // Interrupt identification, by the chip's priority.
-constexpr uint8_t line_status_changed = 0x06, data_received = 0x04, holding_register_empty = 0x02,
-                  modem_status_changed = 0x00, no_interrupt = 0x01;
-}  // namespace uart
+UART_VALUE(line_status_changed, 0x06) UART_VALUE(data_received, 0x04) UART_VALUE(holding_register_empty, 0x02)
+UART_VALUE(modem_status_changed, 0x00) UART_VALUE(no_interrupt, 0x01)
+
+#undef UART_VALUE

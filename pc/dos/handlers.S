@@ -1,6 +1,9 @@
 # Interrupt handlers. DS is unknown when they run, so they reach their data
 # through CS; in a .COM program that is the program's own segment. Each has
 # its own sections, so a program links only the handlers it installs.
+#include "pc/pic_registers.h"
+#include "pc/uart_registers.h"
+
     .code16
 
 # Break (int 23h). Returning with iret tells DOS to carry on with the call
@@ -56,6 +59,9 @@ critical_error_handler:
     .set    GUARD_MODEM_CONTROL, 4
     .set    GUARD_MASK, 5
     .set    GUARD_PREVIOUS, 6
+    .if     uart_interrupt_enable - uart_data - 1
+    .error  "the give-back reaches interrupt enable from the base with one inc"
+    .endif
     .section .text.give_guarded_port_back, "ax"
     .globl give_guarded_port_back
 give_guarded_port_back:
@@ -74,12 +80,12 @@ give_guarded_port_back:
     mov     %cs:port_guard + GUARD_PREVIOUS + 2, %ax
     mov     %ax, %es:2(%bx)
     mov     %cs:port_guard + GUARD_MASK, %al
-    out     %al, $0x21
+    out     %al, $pic_mask
     mov     %cs:port_guard + GUARD_BASE, %dx
     inc     %dx                         # interrupt enable
     mov     %cs:port_guard + GUARD_INTERRUPT_ENABLE, %al
     out     %al, %dx
-    add     $3, %dx                     # modem control
+    add     $uart_modem_control - uart_interrupt_enable, %dx
     mov     %cs:port_guard + GUARD_MODEM_CONTROL, %al
     out     %al, %dx
     movw    $0, %cs:port_give_back
@@ -112,11 +118,10 @@ port_guard:                             # a PortRestore
 # Otherwise every pending condition is cleared (received bytes are read and
 # dropped, line and modem status are read) until the UART reports none, and
 # the 8259 gets its end of interrupt.
-    .set    IIR, 2
-    .set    LSR, 5
-    .set    MSR, 6
-    .set    NO_INTERRUPT_PENDING, 0x01
-    .set    DATA_READY, 0x01
+    .set    IIR, uart_interrupt_id      # the registers by the chip's names
+    .set    LSR, uart_line_status
+    .set    MSR, uart_modem_status
+    .set    RBR, uart_data
 
     .section .text.receive_handler, "ax"
     .globl receive_handler
@@ -126,28 +131,28 @@ receive_handler:
     mov     %cs:receive_uart_base, %dx
     add     $IIR, %dx
     in      %dx, %al
-    test    $NO_INTERRUPT_PENDING, %al
+    test    $uart_no_interrupt, %al
     jnz     .Lnot_ours
 .Lserve:                                # DX at IIR
     add     $LSR - IIR, %dx
 .Ldrain:                                # DX at LSR
     in      %dx, %al
-    test    $DATA_READY, %al
+    test    $uart_data_ready, %al
     jz      .Ldrained
-    sub     $LSR, %dx
+    sub     $LSR - RBR, %dx
     in      %dx, %al                    # the received byte, dropped
-    add     $LSR, %dx
+    add     $LSR - RBR, %dx
     jmp     .Ldrain
 .Ldrained:
     add     $MSR - LSR, %dx
     in      %dx, %al
     sub     $MSR - IIR, %dx
     in      %dx, %al
-    test    $NO_INTERRUPT_PENDING, %al
+    test    $uart_no_interrupt, %al
     jz      .Lserve
 .Lacknowledge:
-    mov     $0x20, %al                  # non-specific end of interrupt
-    out     %al, $0x20
+    mov     $pic_end_of_interrupt, %al
+    out     %al, $pic_command
     pop     %dx
     pop     %ax
     iret

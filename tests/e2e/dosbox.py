@@ -4,7 +4,7 @@ Each run gets a fresh folder of its own: the folder DOS sees as drive C:, a
 HOME for DOSBox (it writes its default config there on a first run, and
 parallel runs must not race on it) and the config file. A run may put one
 COM port on a virtual modem listening on a loopback TCP port, through which a
-caller (tools/caller.py) dials in.
+caller (tools/caller.py) dials in: call_in plays a host that answers it.
 """
 
 import contextlib
@@ -19,8 +19,16 @@ import tempfile
 from dataclasses import dataclass
 from pathlib import Path
 
+# The importing script has put tools/ on the module path.
+from caller import Caller
+
 # DOSBox's own default in real mode; the relay's speed figures are taken at it.
 DEFAULT_CYCLES = "fixed 3000"
+
+# What ANSWER leaves when no call rang within its wait.
+NO_RING = b"no RING\r\n"
+# How long the caller may take to finish once DOSBox has ended.
+CALLER_GRACE = 10
 
 # Ports below Linux's ephemeral range, so that no outgoing connection (such as
 # another test's caller) can be holding the one a modem is to listen on.
@@ -164,3 +172,37 @@ class DosBox:
             "call TEST.BAT",
             "exit",
             ""])
+
+
+def call_in(make_box, com, host_lines, timeout, speed=None, **caller_options):
+    """Plays a host with a caller dialling in: the DOSBox that make_box(port)
+    gives (COM port com on the modem at that TCP port) runs ANSWER, which
+    takes the call and sets the line (at the speed, 115200 bps unless told)
+    and leaves its answer in ANSWER.TXT; once on line the batch lines
+    host_lines run. DOSBox and the caller (made with caller_options) get
+    timeout seconds each. Hands back DOSBox's Result and the caller's Call,
+    unchecked.
+
+    A call that the host never heard ring is made once more, and the output
+    says so: DOSBox's modem drops a call that comes while DTR is still low,
+    as it may when many DOSBoxes start at once, and then nothing after
+    ANSWER ran at all."""
+    batch_lines = ["CLS",
+                   f"ANSWER {com}{'' if speed is None else f' {speed}'} > ANSWER.TXT",
+                   "IF ERRORLEVEL 1 GOTO END",
+                   *host_lines,
+                   ":END"]
+    result, call = _one_call(make_box, batch_lines, timeout, caller_options)
+    if result.files.get("ANSWER.TXT") == NO_RING:
+        print(f"redial: the host heard no RING in {result.folder}; the caller dials once more", flush=True)
+        result, call = _one_call(make_box, batch_lines, timeout, caller_options)
+    return result, call
+
+
+def _one_call(make_box, batch_lines, timeout, caller_options):
+    with reserved_port() as port:
+        box = make_box(port)
+        box.start(batch_lines)
+        caller = Caller(port, call_timeout=timeout, **caller_options).start()
+        result = box.wait(timeout)
+        return result, caller.join(CALLER_GRACE)

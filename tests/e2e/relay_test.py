@@ -14,13 +14,12 @@ import re
 from e2e import expect, expect_equal, main, test, test_table
 
 import dosbox
-from caller import LINE_RATE, Caller
+from caller import LINE_RATE
 
 COM = 2
 HOST_TEXT = b"HOSTCARRIESON"
 HOST_LINE = HOST_TEXT + b"\r\n"
 RUN_TIMEOUT = 90
-CALLER_GRACE = 10
 NEWS = b"Welcome to the board.\r\n\r\nNew files this week: 12\r\n"
 NEWS_LINES = [b"Welcome to the board.", b"", b"New files this week: 12"]
 
@@ -80,31 +79,13 @@ def expect_normal_end(result):
 
 def host_call(context, files, relay_lines, hang_up_after=None, types=None, machine="svga_s3",
               cycles=dosbox.DEFAULT_CYCLES, speed=None, timeout=RUN_TIMEOUT):
-    """Plays the host around the batch lines relay_lines: ANSWER takes the
-    call and sets the line (at the speed, 115200 bps unless told), the lines
-    run, then HOSTSAY sends the host's next text. DOSBox and the caller get
-    timeout seconds each. Hands back what DOSBox left and what the caller
-    received, unchecked.
-
-    A call that the host never heard ring is made once more: DOSBox's modem
-    drops a call that comes while DTR is still low, as it may when many
-    DOSBoxes start at once, and then nothing after ANSWER ran at all."""
-    for _ in range(2):
-        with dosbox.reserved_port() as port:
-            box = host_machine(context, port, files, machine, cycles)
-            box.start(["CLS",
-                       f"ANSWER {COM}{'' if speed is None else f' {speed}'} > ANSWER.TXT",
-                       "IF ERRORLEVEL 1 GOTO END",
-                       *relay_lines,
-                       f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT",
-                       ":END"])
-            caller = Caller(port, hang_up_after=hang_up_after, marker=HOST_LINE, types=types,
-                            call_timeout=timeout).start()
-            result = box.wait(timeout)
-            call = caller.join(CALLER_GRACE)
-        if result.files.get("ANSWER.TXT") != b"no RING\r\n":
-            break
-    return result, call
+    """dosbox.call_in on the host machine: once on line the batch lines
+    relay_lines run, then HOSTSAY sends the host's next text, which the
+    caller waits for before hanging up (if it has not already, after
+    hang_up_after bytes)."""
+    return dosbox.call_in(lambda port: host_machine(context, port, files, machine, cycles), COM,
+                          [*relay_lines, f"HOSTSAY {COM} {HOST_TEXT.decode()} > SAY.TXT"], timeout, speed,
+                          hang_up_after=hang_up_after, marker=HOST_LINE, types=types)
 
 
 def relay_call(context, files, tail, redirect=True, before_relay=(), after_relay=(), **options):

@@ -19,7 +19,6 @@ here = Path(__file__).resolve().parent
 sys.path[:0] = [str(here.parent), str(here.parents[1] / "tests" / "e2e")]
 
 import dosbox  # noqa: E402
-from caller import Caller  # noqa: E402
 
 COM = 2
 HOST_TEXT = "Back at the main menu of The Lantern Room"
@@ -43,24 +42,19 @@ def screen_text(dump):
 
 def relay_demo(dos_dir, work_dir):
     host_line = (HOST_TEXT + "\r\n").encode()
-    with dosbox.reserved_port() as port:
+
+    def host(port):
         box = dosbox.DosBox(dosbox.fresh_folder(work_dir, "relay"), dosbox.Modem(COM, port))
         for program in ("ANSWER", "SENDARO", "SCRDUMP", "HOSTSAY"):
             box.put(program + ".COM", dos_dir / f"{program}.COM")
         box.put("NEWS.TXT", dos_text(here / "NEWS.TXT"))
         print(f"relay: DOSBox answers a caller on COM2 (loopback port {port}), "
               "then runs SENDARO 2,3,NEWS.TXT")
-        box.start([
-            "CLS",
-            f"ANSWER {COM} > ANSWER.TXT",
-            "IF ERRORLEVEL 1 GOTO END",
-            f"SENDARO {COM},3,NEWS.TXT",
-            "SCRDUMP > SCREEN.TXT",
-            f"HOSTSAY {COM} {HOST_TEXT} > SAY.TXT",
-            ":END"])
-        caller = Caller(port, marker=host_line).start()
-        result = box.wait(90)
-        call = caller.join(10)
+        return box
+
+    result, call = dosbox.call_in(host, COM, [f"SENDARO {COM},3,NEWS.TXT",
+                                              "SCRDUMP > SCREEN.TXT",
+                                              f"HOSTSAY {COM} {HOST_TEXT} > SAY.TXT"], 90, marker=host_line)
     if "SCREEN.TXT" not in result.files:
         print(f"relay: the host did not get a caller on line: {result.files.get('ANSWER.TXT')!r}; "
               f"see {result.folder}")

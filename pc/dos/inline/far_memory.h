@@ -55,19 +55,3 @@ inline void far_write_cells(uint16_t segment, uint16_t offset, const char* chars
         : "d"(segment), "b"(attribute)
         : "ax", "memory");
 }
-
-// Two words a move, and the odd one last.
-inline void far_copy16(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
-{
-    asm volatile(
-        "pushw %%es\n\t"
-        "mov %%dx, %%es\n\t"
-        "shr %%cx\n\t"
-        "rep movsl (%%si), %%es:(%%di)\n\t"
-        "adc %%cx, %%cx\n\t"
-        "rep movsw (%%si), %%es:(%%di)\n\t"
-        "popw %%es"
-        : "+D"(offset), "+S"(words), "+c"(count)
-        : "d"(segment)
-        : "memory");
-}

@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "pc/side_work.h"
+#include "pc/uart_registers.h"
 
 // A port known at compile time below 100h (the 8259's, say) is the
 // instruction's immediate; any other goes in DX.
@@ -41,21 +42,25 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
     // addressed relative to SP, and a slot in the frame costs each call two
     // instructions more.
     static uint16_t saved_es;
+    // What the loop takes from the chip's layout rather than as operands, to
+    // save bytes: line status is one below modem status (a dec), the data
+    // register is at the base itself, and carrier detect is the sign bit.
+    static_assert(uart::line_status == uart::modem_status - 1 && uart::data == 0 && uart::carrier == 0x80);
     asm volatile(
         "test %%cx, %%cx\n\t"
         "jz 9f\n\t"
         "movw %%es, %[saved_es]\n\t"
         "movw %[segment], %%es\n"
         "1:\n\t"
-        "lea 6(%%bx), %%dx\n\t"  // modem status
+        "lea %c[modem_status](%%bx), %%dx\n\t"
         "inb %%dx, %%al\n\t"
         "orb %[carrier_mask], %%al\n\t"
         "jns 8f\n\t"              // carrier detect low
         "dec %%dx\n\t"            // line status
         "inb %%dx, %%al\n\t"
-        "testb $0x20, %%al\n\t"   // holding register empty
+        "testb %[holding_empty], %%al\n\t"
         "jz 3f\n\t"
-        "mov %%bx, %%dx\n\t"
+        "mov %%bx, %%dx\n\t"      // data
         "outsb\n\t"
         "loop 1b\n\t"
         "jmp 8f\n"
@@ -121,7 +126,8 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
           [cells_left] "+m"(side.cells.count), [ahead] "+m"(side.ahead.from), [ahead_until] "+m"(side.ahead.until),
           [saved_es] "=m"(saved_es)
         : "b"(base), [carrier_mask] "m"(carrier_mask), [attribute] "m"(side.cells.attribute),
-          [segment] "m"(side.cells.segment), [floor_in_each_byte] "m"(side.ahead.floor_in_each_byte)
+          [segment] "m"(side.cells.segment), [floor_in_each_byte] "m"(side.ahead.floor_in_each_byte),
+          [modem_status] "n"(uart::modem_status), [holding_empty] "n"(uart::holding_empty)
         : "eax", "edx", "memory", "cc");
     side.cells.offset = cells;
     return count - left;

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "pc/side_work.h"
+#include "pc/uart_registers.h"
 #include "far_memory.h"
 
 uint8_t in8(uint16_t port);
@@ -39,12 +40,11 @@ inline void side_work_step(SideWork& side)
 inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, const uint8_t& carrier_mask,
                           SideWork& side)
 {
-    constexpr uint8_t line_status = 5, modem_status = 6, holding_empty = 0x20, carrier = 0x80;
     uint16_t sent = 0;
     while (sent < count) {
-        if (!((in8(base + modem_status) | carrier_mask) & carrier)) break;
-        if (in8(base + line_status) & holding_empty)
-            out8(base, chars[sent++]);
+        if (!((in8(base + uart::modem_status) | carrier_mask) & uart::carrier)) break;
+        if (in8(base + uart::line_status) & uart::holding_empty)
+            out8(base + uart::data, chars[sent++]);
         else
             side_work_step(side);
     }
