@@ -1,7 +1,8 @@
 #pragma once
 // Other programs' resident code as real code in the emulated memory (built
-// from host_driver.S and printer_driver.S): each placed at segment:0 and
-// reached through its vector, its words read back from memory.
+// from HOSTDRV's handler, tools/hostdrv.S, and printer_driver.S): each
+// placed at segment:0 and reached through its vector, its words read back
+// from memory.
 #include <fstream>
 #include <iterator>
 #include <stdexcept>

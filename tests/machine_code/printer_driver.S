@@ -6,6 +6,8 @@
 # end of interrupt meant for IRQ 7 can let through. Asked to, it masks IRQ 7
 # before its end of interrupt, as a spooler with nothing left to print does. Its words lie at fixed offsets after the first jump (PrinterDriver
 # in host_driver.h reads them).
+#include "pc/pic_registers.h"
+
     .code16
     .text
     .globl _start
@@ -37,12 +39,12 @@ serve:
     decw    %cs:at_work
     cmpw    $0, %cs:mask_when_done
     je      .Lacknowledge
-    in      $0x21, %al
+    in      $pic_mask, %al
     or      $IRQ7, %al
-    out     %al, $0x21
+    out     %al, $pic_mask
 .Lacknowledge:
-    mov     $0x20, %al
-    out     %al, $0x20
+    mov     $pic_end_of_interrupt, %al
+    out     %al, $pic_command
     pop     %cx
     pop     %ax
     iret
