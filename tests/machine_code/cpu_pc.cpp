@@ -286,12 +286,15 @@ void CpuPc::on_code(uint64_t address)
     }
     after_sti_ = pc_.memory[address & 0xFFFFF] == sti_opcode;
     ++executed_;
-    if (executed_ % instructions_per_tick == 0) step_tick_count();
+    // The timer raises IRQ 0 whatever the CPU does; the tick count steps
+    // only when the CPU takes it, so code that leaves interrupts off stops
+    // the clock, as on a PC.
+    if (executed_ % instructions_per_tick == 0) pc_.pulse_line(timer_line);
 }
 
-// As the BIOS's timer interrupt does: after the day's last tick the count
-// starts again at 0, and the midnight flag tells DOS that the date moves on.
-void CpuPc::step_tick_count()
+// The BIOS's timer interrupt: after the day's last tick the count starts
+// again at 0, and the midnight flag tells DOS that the date moves on.
+void CpuPc::serve_timer()
 {
     uint8_t* count = &pc_.byte_at(bios::data_segment, bios_tick_count);
     uint32_t ticks;
@@ -301,6 +304,8 @@ void CpuPc::step_tick_count()
         pc_.byte_at(bios::data_segment, bios_midnight_flag) = 1;
     }
     std::memcpy(count, &ticks, sizeof ticks);
+    pc_.pic.command(pic::end_of_interrupt);
+    pc_.raise_pending_interrupts();
 }
 
 void CpuPc::deliver(int line, FarPtr interrupted)
@@ -309,7 +314,8 @@ void CpuPc::deliver(int line, FarPtr interrupted)
     InterruptedCode code{interrupted, engine_->get(UC_X86_REG_SS), engine_->get(UC_X86_REG_SP), engine_->flags(), {}};
     for (size_t i = 0; i < std::size(registers); ++i) code.registers[i] = engine_->get(registers[i]);
     being_served_.push_back(code);
-    ending_.deliveries.push_back({executed_, number, vector(number), code.registers[0], code.registers[3]});
+    if (line != timer_line)
+        ending_.deliveries.push_back({executed_, number, vector(number), code.registers[0], code.registers[3]});
     vector_to(number, interrupted);
 }
 
@@ -398,6 +404,7 @@ void CpuPc::on_video_write(uint32_t address, int size, uint64_t value)
 void CpuPc::service(uint8_t number)
 {
     switch (number) {
+    case sim::Pic8259::first_vector + timer_line: return serve_timer();
     case 0x10: return video_service();
     case 0x20: return end(0);
     case 0x21: return dos_service();

@@ -42,7 +42,7 @@ struct Ending {
     bool by_critical_error = false;
     bool by_break = false;
     std::string fault;          // what went wrong in the CPU or the tier, if anything
-    std::vector<Delivery> deliveries;
+    std::vector<Delivery> deliveries;  // all but the timer's
     std::vector<ByteTaken> bytes_taken;
 };
 
@@ -75,7 +75,8 @@ public:
     // stubs: with the count of instructions executed so far and where the
     // next one lies. Tests raise interrupts and record here.
     std::function<void(uint64_t count, FarPtr at)> before_instruction;
-    // Instructions run between two steps of the BIOS tick count.
+    // Instructions run between two pulses of the timer's line (IRQ 0),
+    // which the BIOS's handler counts in its tick count.
     uint64_t instructions_per_tick = 2000;
     // Every byte of DOS's data segment, where DS and ES point while DOS and
     // the BIOS run and when DOS calls the program's critical-error or break
@@ -94,7 +95,8 @@ public:
 
 private:
     static constexpr uint16_t bios_tick_count = 0x6C, bios_midnight_flag = 0x70;
-    void step_tick_count();
+    static constexpr int timer_line = 0;
+    void serve_timer();
     void install_stubs();
     void fill_dos_data();
     void check_dos_data();
