@@ -8,8 +8,9 @@ namespace machine_code {
 
 namespace {
 
-constexpr uint16_t device_information_console_in = 0x80D1, device_information_console_out = 0x80D2,
-                   device_information_device = 0x80C4, device_information_file = 0x0002;
+// CON, on whichever handle it stands, has both console bits: input and output.
+constexpr uint16_t device_information_console = 0x80D3, device_information_device = 0x80C4,
+                   device_information_file = 0x0002;
 constexpr uint8_t drive_c = 2;
 
 // The text at segment:offset up to its terminator (a zero byte, or DOS's "$").
@@ -130,8 +131,8 @@ void CpuPc::take_key()
 void CpuPc::device_information(uint16_t handle)
 {
     uint16_t information = pc_.is_device(handle) ? device_information_device : device_information_file;
-    if (handle == 0 && !pc_.stdin_redirected) information = device_information_console_in;
-    if (handle == 1 && !pc_.stdout_redirected) information = device_information_console_out;
+    const bool console = handle == 0 ? !pc_.stdin_redirected : handle == 1 && !pc_.stdout_redirected;
+    if (console) information = device_information_console;
     engine_->set(UC_X86_REG_DX, information);
     engine_->set(UC_X86_REG_AX, information);
     set_caller_carry(*engine_, false);
