@@ -102,10 +102,10 @@ void CpuPc::install_stubs()
     for (size_t i = 0; i < sizeof code; ++i) pc_.byte_at(bios_segment, after_critical_error + i) = code[i];
 }
 
-// DOS's data lies below the program segment prefix.
+// DOS's data lies above its stack and below the program segment prefix.
 static std::pair<size_t, size_t> dos_data_area(const sim::Machine& pc)
 {
-    return {dos_data_segment * 16u, pc.program_segment * 16u};
+    return {dos_data_segment * 16u + dos_stack_top, pc.program_segment * 16u};
 }
 
 void CpuPc::fill_dos_data()

@@ -155,8 +155,9 @@ static uint8_t answers_allowed(const sim::Machine& pc, const sim::CriticalError&
 // A disk fault goes to the program's critical-error handler before DOS
 // answers the call: AH says which answers DOS 3.10+ allows, the low byte of
 // DI holds the fault (its high byte means nothing, so it is not zero here).
-// DS and ES are DOS's own, as the service code left them; DOS puts the
-// caller's back once it has the answer. The fault lasts as the simulated
+// DS and ES are DOS's own, as the service code left them, and so is the
+// stack: DOS calls the handler on its own. DOS puts the caller's registers
+// and stack back once it has the answer. The fault lasts as the simulated
 // PC's file says: a retry does the call again, which may meet it again.
 void CpuPc::file_call(const dos::Result& result, bool is_open)
 {
@@ -169,6 +170,8 @@ void CpuPc::file_call(const dos::Result& result, bool is_open)
     suspended_->allowed = answers_allowed(pc_, error);
     engine_->set(UC_X86_REG_AX, suspended_->allowed << 8 | drive_c);
     engine_->set(UC_X86_REG_DI, 0xA500 | error.fault);
+    engine_->set(UC_X86_REG_SS, dos_data_segment);
+    engine_->set(UC_X86_REG_SP, dos_stack_top);
     vector_to(0x24, {after_critical_error, bios_segment});
 }
 
@@ -176,11 +179,15 @@ void CpuPc::suspend()
 {
     suspended_ = std::make_unique<SuspendedCall>();
     for (size_t i = 0; i < std::size(registers); ++i) suspended_->saved[i] = engine_->get(registers[i]);
+    suspended_->ss = engine_->get(UC_X86_REG_SS);
+    suspended_->sp = engine_->get(UC_X86_REG_SP);
 }
 
 void CpuPc::resume()
 {
     for (size_t i = 0; i < std::size(registers); ++i) engine_->set(registers[i], suspended_->saved[i]);
+    engine_->set(UC_X86_REG_SS, suspended_->ss);
+    engine_->set(UC_X86_REG_SP, suspended_->sp);
 }
 
 // What DOS does on the handler's answer. From 3.10 on, an answer it does
