@@ -197,6 +197,12 @@ void CpuPc::check_above_block()
     stop_with(where);
 }
 
+CpuPc::SegmentsAndFlags CpuPc::segments_and_flags() const
+{
+    return {engine_->get(UC_X86_REG_DS), engine_->get(UC_X86_REG_ES), engine_->get(UC_X86_REG_SS),
+            engine_->get(UC_X86_REG_SP), engine_->flags()};
+}
+
 FarPtr CpuPc::vector(uint8_t number) const { return {word_at(0, 4 * number), word_at(0, 4 * number + 2)}; }
 
 uint16_t CpuPc::word_at(uint16_t segment, uint16_t offset) const

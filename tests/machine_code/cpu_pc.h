@@ -68,6 +68,14 @@ public:
     Ending run(uint64_t instruction_limit = 20'000'000);
 
     uint64_t executed() const { return executed_; }
+    // The registers that compiled code takes as given, as they stand between
+    // two instructions: for a test that watches the program from outside.
+    struct SegmentsAndFlags {
+        uint16_t ds, es, ss, sp;
+        uint32_t flags;
+        bool operator==(const SegmentsAndFlags&) const = default;
+    };
+    SegmentsAndFlags segments_and_flags() const;
     FarPtr vector(uint8_t number) const;
     uint16_t word_at(uint16_t segment, uint16_t offset) const;
 
