@@ -180,7 +180,7 @@ void CpuPc::give_block(uint16_t paragraphs)
     const uint16_t top = segment + paragraphs;
     pc_.byte_at(segment, psp_memory_top) = top & 0xFF;
     pc_.byte_at(segment, psp_memory_top + 1) = top >> 8;
-    block_end_ = paragraphs * 16u;
+    block_end_ = std::min(paragraphs * 16u, 0x10000u);
     for (uint32_t at = block_end_; at < 0x10000; ++at) pc_.byte_at(segment, at) = above_block;
 }
 

@@ -57,10 +57,12 @@ public:
     void load(const std::string& com_path);
     // Places code (a host's driver, say) in memory at segment:0.
     void place(uint16_t segment, const std::vector<uint8_t>& code);
-    // After load: a memory block of that many paragraphs, fewer than a
-    // segment's, in place of the whole segment. SP stays at FFFEh, as DOSBox
-    // leaves it, and the rest of the segment above the block holds a pattern:
-    // a run fails should the program have written there.
+    // After load: a memory block of that many paragraphs in place of a
+    // whole segment. SP stays at FFFEh, as DOSBox leaves it. In a block
+    // smaller than a segment the rest of the segment above it holds a
+    // pattern: a run fails should the program have written there. A larger
+    // one (DOS usually gives a program all memory up to A000h) reaches past
+    // the program's segment.
     void give_block(uint16_t paragraphs);
     // Runs until the program ends or instruction_limit instructions have run
     // (then the ending says it hung). Afterwards the simulated PC's vector
