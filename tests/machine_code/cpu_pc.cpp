@@ -391,13 +391,17 @@ uint8_t CpuPc::on_in(uint16_t port)
             if (port == uart.base() + uart::data && holds_byte) ending_.bytes_taken.push_back({executed_, port, uart.rbr, current_});
         }
         value = pc_.in8(port);
+        if (on_port_access) on_port_access({sim::Access::in, port, value}, current_);
     });
     return value;
 }
 
 void CpuPc::on_out(uint16_t port, uint8_t value)
 {
-    guarded([&] { pc_.out8(port, value); });
+    guarded([&] {
+        pc_.out8(port, value);
+        if (on_port_access) on_port_access({sim::Access::out, port, value}, current_);
+    });
 }
 
 void CpuPc::on_video_write(uint32_t address, int size, uint64_t value)

@@ -85,6 +85,8 @@ public:
     // stubs: with the count of instructions executed so far and where the
     // next one lies. Tests raise interrupts and record here.
     std::function<void(uint64_t count, FarPtr at)> before_instruction;
+    // Called after each in or out, with the instruction that made it.
+    std::function<void(const sim::Access& access, FarPtr by)> on_port_access;
     // Instructions run between two pulses of the timer's line (IRQ 0),
     // which the BIOS's handler counts in its tick count.
     uint64_t instructions_per_tick = 2000;

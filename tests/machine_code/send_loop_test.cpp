@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/machine_code/call_watch.h"
 #include "tests/machine_code/engine.h"
 #include "tests/machine_code/programs.h"
 
@@ -18,27 +19,6 @@ using namespace machine_code;
 
 constexpr char file[] = "FIRST\r\nSECOND\r\n\r\nTHIRD\r\n";
 constexpr size_t bytes_sent = 2 + sizeof file - 1;  // the line break first
-
-// What a call of send_text found, and what it left when it returned.
-struct Send {
-    CpuPc::SegmentsAndFlags at_call;
-    uint16_t returns_to;
-    std::optional<CpuPc::SegmentsAndFlags> at_return;
-};
-
-// Records every call of send_text and its return. The calls are near ones
-// of 32 bits: the return is where the return address points, with SP four
-// bytes above where it stood at the call.
-void watch_sends(CpuPc& cpu, uint16_t send_text, std::vector<Send>& sends)
-{
-    cpu.before_instruction = [&cpu, &sends, send_text](uint64_t, FarPtr at) {
-        if (at.segment != sim::pc().program_segment) return;
-        const CpuPc::SegmentsAndFlags now = cpu.segments_and_flags();
-        if (at.offset == send_text) return sends.push_back({now, cpu.word_at(now.ss, now.sp), std::nullopt});
-        for (Send& send : sends)
-            if (!send.at_return && at.offset == send.returns_to && now.sp == send.at_call.sp + 4) send.at_return = now;
-    };
-}
 
 class SendLoopExit : public testing::TestWithParam<bool> {};
 
@@ -54,13 +34,16 @@ TEST_P(SendLoopExit, GivesTheCallerItsSegmentsAndFlags)
         pc.files["NEWS.TXT"].bytes = file;
         pc.stdout_redirected = redirected;
         if (drop) pc.com(2).carrier_drops_after(*drop);
-        std::vector<Send> sends;
-        const Ending ending =
-            run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) { watch_sends(cpu, send_text, sends); });
+        CallWatch sends(send_text, 4);
+        const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+            cpu.before_instruction = [&](uint64_t, FarPtr at) {
+                if (at.segment == pc.program_segment) sends.before(cpu, at.offset);
+            };
+        });
         EXPECT_EQ(ending.fault, "");
         EXPECT_EQ(pc.com(2).transmitted(), std::string("\r\n" + std::string(file)).substr(0, drop.value_or(bytes_sent)));
-        ASSERT_FALSE(sends.empty());
-        for (const Send& send : sends) {
+        ASSERT_FALSE(sends.calls().empty());
+        for (const Call& send : sends.calls()) {
             ASSERT_TRUE(send.at_return.has_value());
             EXPECT_EQ(send.at_return->ds, send.at_call.ds);
             EXPECT_EQ(send.at_return->es, send.at_call.es);
