@@ -1,13 +1,15 @@
 // The order of SENDARO's own port accesses, on its machine code: the open,
 // the send loop, the receive handler, and the give-back from the close and
-// from the critical-error handler. Each check is a rule with its reason (the vector
-// is in place before anything lets the UART's interrupt through; the
-// hand-over and the give-back run with interrupts held off; the handler
-// ends the interrupt last, once its UART has nothing pending), not a list
-// of accesses, so that a harmless reordering still passes.
+// from the critical-error handler. Each check is a rule with its reason
+// (the vector is in place before anything lets the UART's interrupt
+// through; the hand-over and the give-back run with interrupts held off;
+// the handler ends the interrupt last, once its UART has nothing pending),
+// not a list of accesses, so that a harmless reordering still passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,7 +43,10 @@ struct Seen {
     int handler_call = -1;  // which of the deliveries to the receive handler it belongs to, if it does
 };
 
-bool is(const Seen& seen, Access::Kind kind, uint16_t port) { return seen.access.kind == kind && seen.access.port == port; }
+bool is(const Seen& seen, Access::Kind kind, uint16_t port)
+{
+    return seen.access.kind == kind && seen.access.port == port;
+}
 
 std::vector<Seen> made_by(const std::vector<Seen>& seen, const std::string& routine)
 {
@@ -109,7 +114,8 @@ void expect_open_by_the_rules(const RecordedRun& run)
     ASSERT_FALSE(open.empty());
     const uint16_t settings[] = {pic::mask, com2 + uart::modem_control, com2 + uart::interrupt_enable};
     for (uint16_t port : settings) {
-        const auto first = std::find_if(open.begin(), open.end(), [port](const Seen& s) { return s.access.port == port; });
+        const auto first =
+            std::find_if(open.begin(), open.end(), [port](const Seen& s) { return s.access.port == port; });
         ASSERT_NE(first, open.end()) << std::hex << port;
         EXPECT_EQ(first->access.kind, Access::in) << "changed before it was read: " << std::hex << port;
     }
@@ -118,11 +124,13 @@ void expect_open_by_the_rules(const RecordedRun& run)
     for (size_t i = 0; i < open.size(); ++i) {
         const Seen& s = open[i];
         if (s.access.kind != Access::out) continue;
-        EXPECT_FALSE(s.interrupts_on) << "a write of the hand-over with interrupts on, to " << std::hex << s.access.port;
+        EXPECT_FALSE(s.interrupts_on) << "a write of the hand-over with interrupts on, to " << std::hex
+                                      << s.access.port;
         const bool lets_through = (is(s, Access::out, pic::mask) && !(s.access.value & irq3_bit)) ||
                                   (is(s, Access::out, com2 + uart::modem_control) && (s.access.value & uart::out2)) ||
                                   (is(s, Access::out, com2 + uart::interrupt_enable) && s.access.value != 0);
-        if (lets_through) EXPECT_FALSE(s.irq3_handler == run.host_vector) << "before the vector, " << std::hex << s.access.port;
+        if (lets_through)
+            EXPECT_FALSE(s.irq3_handler == run.host_vector) << "before the vector, " << std::hex << s.access.port;
         if (is(s, Access::out, com2 + uart::modem_control))
             EXPECT_EQ(s.access.value, host_modem_control | uart::dtr | uart::rts | uart::out2);
         if (is(s, Access::out, com2 + uart::interrupt_enable)) {
@@ -146,9 +154,12 @@ void expect_give_back_by_the_rules(const RecordedRun& run)
 {
     const std::vector<Seen> give_back = made_by(run.seen, "give_guarded_port_back");
     for (uint16_t port : {pic::mask, uint16_t(com2 + uart::interrupt_enable), uint16_t(com2 + uart::modem_control)})
-        EXPECT_EQ(std::count_if(give_back.begin(), give_back.end(), [port](const Seen& s) { return is(s, Access::out, port); }),
-                  1) << std::hex << port;
-    for (const Seen& s : give_back) EXPECT_FALSE(s.interrupts_on) << "given back with interrupts on: " << std::hex << s.access.port;
+        EXPECT_EQ(std::count_if(give_back.begin(), give_back.end(),
+                                [port](const Seen& s) { return is(s, Access::out, port); }),
+                  1)
+            << std::hex << port;
+    for (const Seen& s : give_back)
+        EXPECT_FALSE(s.interrupts_on) << "given back with interrupts on: " << std::hex << s.access.port;
     ASSERT_EQ(run.give_backs.size(), 1u);
     const Call& call = run.give_backs[0];
     ASSERT_TRUE(call.at_return.has_value());
@@ -189,7 +200,8 @@ void expect_handler_by_the_rules(const RecordedRun& run, int& own, int& not_own)
                 EXPECT_TRUE(i > 0 && is(call[i - 1], Access::in, com2 + uart::line_status) &&
                             (call[i - 1].access.value & uart::data_ready));
         }
-        const auto writes = std::count_if(call.begin(), call.end(), [](const Seen& s) { return s.access.kind == Access::out; });
+        const auto writes =
+            std::count_if(call.begin(), call.end(), [](const Seen& s) { return s.access.kind == Access::out; });
         if (call.front().access.value & uart::no_interrupt) {
             ++not_own;
             EXPECT_EQ(writes, 0);
@@ -200,7 +212,8 @@ void expect_handler_by_the_rules(const RecordedRun& run, int& own, int& not_own)
         ASSERT_GE(call.size(), 2u);
         EXPECT_EQ(call.back().access, (Access{Access::out, pic::command, pic::end_of_interrupt}));
         const Seen& before_end = call[call.size() - 2];
-        EXPECT_TRUE(is(before_end, Access::in, com2 + uart::interrupt_id) && (before_end.access.value & uart::no_interrupt));
+        EXPECT_TRUE(is(before_end, Access::in, com2 + uart::interrupt_id) &&
+                    (before_end.access.value & uart::no_interrupt));
     }
 }
 
@@ -209,22 +222,21 @@ struct OrderCase {
     std::function<void(sim::Machine&)> arrange;
 };
 
+// The file's first read meets a lasting disk fault.
+void fault_on_the_first_read(sim::Machine& pc, bool allows_only_ending)
+{
+    sim::File& news = pc.files["NEWS.TXT"];
+    news.bytes = "A\r\nB\r\n";
+    news.read_fault_at = 0;
+    news.read_fault = dos::disk_fault::drive_not_ready;
+    news.fault_allows_only_ending = allows_only_ending;
+}
+
 const OrderCase order_cases[] = {
     {"a whole relay", [](sim::Machine& pc) { pc.files["NEWS.TXT"].bytes = "A\r\nB\r\nC\r\n"; }},
-    {"a disk fault reported", [](sim::Machine& pc) {
-         sim::File& news = pc.files["NEWS.TXT"];
-         news.bytes = "A\r\nB\r\n";
-         news.read_fault_at = 0;
-         news.read_fault = dos::disk_fault::drive_not_ready;
-     }},
+    {"a disk fault reported", [](sim::Machine& pc) { fault_on_the_first_read(pc, false); }},
     // The critical-error handler gives the port back before DOS ends the program.
-    {"a disk fault that DOS lets only end the program", [](sim::Machine& pc) {
-         sim::File& news = pc.files["NEWS.TXT"];
-         news.bytes = "A\r\nB\r\n";
-         news.read_fault_at = 0;
-         news.read_fault = dos::disk_fault::drive_not_ready;
-         news.fault_allows_only_ending = true;
-     }},
+    {"a disk fault that DOS lets only end the program", [](sim::Machine& pc) { fault_on_the_first_read(pc, true); }},
 };
 
 class PortOrder : public testing::TestWithParam<OrderCase> {};

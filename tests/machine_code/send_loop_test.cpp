@@ -41,7 +41,7 @@ TEST_P(SendLoopExit, GivesTheCallerItsSegmentsAndFlags)
             };
         });
         EXPECT_EQ(ending.fault, "");
-        EXPECT_EQ(pc.com(2).transmitted(), std::string("\r\n" + std::string(file)).substr(0, drop.value_or(bytes_sent)));
+        EXPECT_EQ(pc.com(2).transmitted(), (std::string("\r\n") + file).substr(0, drop.value_or(bytes_sent)));
         ASSERT_FALSE(sends.calls().empty());
         for (const Call& send : sends.calls()) {
             ASSERT_TRUE(send.at_return.has_value());
@@ -54,6 +54,8 @@ TEST_P(SendLoopExit, GivesTheCallerItsSegmentsAndFlags)
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, SendLoopExit, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "redirected" : "on_the_screen"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "redirected" : "on_the_screen";
+                         });
 
 }  // namespace
