@@ -75,7 +75,6 @@ public:
     struct SegmentsAndFlags {
         uint16_t ds, es, ss, sp;
         uint32_t flags;
-        bool operator==(const SegmentsAndFlags&) const = default;
     };
     SegmentsAndFlags segments_and_flags() const;
     FarPtr vector(uint8_t number) const;
