@@ -183,21 +183,15 @@ void Machine::call_handler(FarPtr address, int irq)
 // acknowledges the 8259.
 void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
 {
-    auto record_in = [&](uint8_t offset) {
-        const uint16_t port = handler.uart_base + offset;
-        const uint8_t value = handler_in(port);
-        handler_accesses.push_back({Access::in, port, value});
-        return value;
-    };
-    uint8_t id = record_in(uart::interrupt_id);
+    auto read = [&](uint8_t offset) { return handler_in(handler.uart_base + offset); };
+    uint8_t id = read(uart::interrupt_id);
     const bool had_previous = !(handler.previous == FarPtr{0, 0});
     if ((id & uart::no_interrupt) && had_previous) return call_handler(handler.previous, irq);
-    for (; !(id & uart::no_interrupt); id = record_in(uart::interrupt_id)) {
-        if (id == uart::line_status_changed) record_in(uart::line_status);
-        if (id == uart::data_received) handler_received += static_cast<char>(record_in(uart::data));
-        if (id == uart::modem_status_changed) record_in(uart::modem_status);
+    for (; !(id & uart::no_interrupt); id = read(uart::interrupt_id)) {
+        if (id == uart::line_status_changed) read(uart::line_status);
+        if (id == uart::data_received) handler_received += static_cast<char>(read(uart::data));
+        if (id == uart::modem_status_changed) read(uart::modem_status);
     }
-    handler_accesses.push_back({Access::out, pic::command, pic::end_of_interrupt});
     handler_out(pic::command, pic::end_of_interrupt);
 }
 

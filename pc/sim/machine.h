@@ -63,7 +63,6 @@ public:
     std::vector<FarPtr> vectors = std::vector<FarPtr>(256);
     std::function<void()> on_send;         // called as each byte goes out of any UART
     std::vector<Access> accesses;          // every in8/out8 the program made
-    std::vector<Access> handler_accesses;  // those the model of the receive handler made
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x100000);
     uint8_t& byte_at(uint16_t segment, uint16_t offset) { return memory[(segment * 16u + offset) & 0xFFFFF]; }
     uint8_t& bios_data(uint16_t offset) { return byte_at(bios::data_segment, offset); }

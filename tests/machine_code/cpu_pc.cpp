@@ -102,10 +102,10 @@ void CpuPc::install_stubs()
     for (size_t i = 0; i < sizeof code; ++i) pc_.byte_at(bios_segment, after_critical_error + i) = code[i];
 }
 
-// DOS's data lies below the program segment prefix.
+// DOS's data lies above its stack and below the program segment prefix.
 static std::pair<size_t, size_t> dos_data_area(const sim::Machine& pc)
 {
-    return {dos_data_segment * 16u, pc.program_segment * 16u};
+    return {dos_data_segment * 16u + dos_stack_top, pc.program_segment * 16u};
 }
 
 void CpuPc::fill_dos_data()
@@ -180,7 +180,7 @@ void CpuPc::give_block(uint16_t paragraphs)
     const uint16_t top = segment + paragraphs;
     pc_.byte_at(segment, psp_memory_top) = top & 0xFF;
     pc_.byte_at(segment, psp_memory_top + 1) = top >> 8;
-    block_end_ = paragraphs * 16u;
+    block_end_ = std::min(paragraphs * 16u, 0x10000u);
     for (uint32_t at = block_end_; at < 0x10000; ++at) pc_.byte_at(segment, at) = above_block;
 }
 
@@ -195,6 +195,12 @@ void CpuPc::check_above_block()
     std::snprintf(where, sizeof where, "the program wrote above its block at %04X:%04zX", pc_.program_segment,
                   static_cast<size_t>(written - segment_start));
     stop_with(where);
+}
+
+CpuPc::SegmentsAndFlags CpuPc::segments_and_flags() const
+{
+    return {engine_->get(UC_X86_REG_DS), engine_->get(UC_X86_REG_ES), engine_->get(UC_X86_REG_SS),
+            engine_->get(UC_X86_REG_SP), engine_->flags()};
 }
 
 FarPtr CpuPc::vector(uint8_t number) const { return {word_at(0, 4 * number), word_at(0, 4 * number + 2)}; }
@@ -288,12 +294,15 @@ void CpuPc::on_code(uint64_t address)
     }
     after_sti_ = pc_.memory[address & 0xFFFFF] == sti_opcode;
     ++executed_;
-    if (executed_ % instructions_per_tick == 0) step_tick_count();
+    // The timer raises IRQ 0 whatever the CPU does; the tick count steps
+    // only when the CPU takes it, so code that leaves interrupts off stops
+    // the clock, as on a PC.
+    if (executed_ % instructions_per_tick == 0) pc_.pulse_line(timer_line);
 }
 
-// As the BIOS's timer interrupt does: after the day's last tick the count
-// starts again at 0, and the midnight flag tells DOS that the date moves on.
-void CpuPc::step_tick_count()
+// The BIOS's timer interrupt: after the day's last tick the count starts
+// again at 0, and the midnight flag tells DOS that the date moves on.
+void CpuPc::serve_timer()
 {
     uint8_t* count = &pc_.byte_at(bios::data_segment, bios_tick_count);
     uint32_t ticks;
@@ -303,6 +312,8 @@ void CpuPc::step_tick_count()
         pc_.byte_at(bios::data_segment, bios_midnight_flag) = 1;
     }
     std::memcpy(count, &ticks, sizeof ticks);
+    pc_.pic.command(pic::end_of_interrupt);
+    pc_.raise_pending_interrupts();
 }
 
 void CpuPc::deliver(int line, FarPtr interrupted)
@@ -311,7 +322,8 @@ void CpuPc::deliver(int line, FarPtr interrupted)
     InterruptedCode code{interrupted, engine_->get(UC_X86_REG_SS), engine_->get(UC_X86_REG_SP), engine_->flags(), {}};
     for (size_t i = 0; i < std::size(registers); ++i) code.registers[i] = engine_->get(registers[i]);
     being_served_.push_back(code);
-    ending_.deliveries.push_back({executed_, number, vector(number), code.registers[0], code.registers[3]});
+    if (line != timer_line)
+        ending_.deliveries.push_back({executed_, number, vector(number), code.registers[0], code.registers[3]});
     vector_to(number, interrupted);
 }
 
@@ -381,13 +393,17 @@ uint8_t CpuPc::on_in(uint16_t port)
             if (port == uart.base() + uart::data && holds_byte) ending_.bytes_taken.push_back({executed_, port, uart.rbr, current_});
         }
         value = pc_.in8(port);
+        if (on_port_access) on_port_access({sim::Access::in, port, value}, current_);
     });
     return value;
 }
 
 void CpuPc::on_out(uint16_t port, uint8_t value)
 {
-    guarded([&] { pc_.out8(port, value); });
+    guarded([&] {
+        pc_.out8(port, value);
+        if (on_port_access) on_port_access({sim::Access::out, port, value}, current_);
+    });
 }
 
 void CpuPc::on_video_write(uint32_t address, int size, uint64_t value)
@@ -400,6 +416,7 @@ void CpuPc::on_video_write(uint32_t address, int size, uint64_t value)
 void CpuPc::service(uint8_t number)
 {
     switch (number) {
+    case sim::Pic8259::first_vector + timer_line: return serve_timer();
     case 0x10: return video_service();
     case 0x20: return end(0);
     case 0x21: return dos_service();

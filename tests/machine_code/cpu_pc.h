@@ -42,7 +42,7 @@ struct Ending {
     bool by_critical_error = false;
     bool by_break = false;
     std::string fault;          // what went wrong in the CPU or the tier, if anything
-    std::vector<Delivery> deliveries;
+    std::vector<Delivery> deliveries;  // all but the timer's
     std::vector<ByteTaken> bytes_taken;
 };
 
@@ -57,10 +57,12 @@ public:
     void load(const std::string& com_path);
     // Places code (a host's driver, say) in memory at segment:0.
     void place(uint16_t segment, const std::vector<uint8_t>& code);
-    // After load: a memory block of that many paragraphs, fewer than a
-    // segment's, in place of the whole segment. SP stays at FFFEh, as DOSBox
-    // leaves it, and the rest of the segment above the block holds a pattern:
-    // a run fails should the program have written there.
+    // After load: a memory block of that many paragraphs in place of a
+    // whole segment. SP stays at FFFEh, as DOSBox leaves it. In a block
+    // smaller than a segment the rest of the segment above it holds a
+    // pattern: a run fails should the program have written there. A larger
+    // one (DOS usually gives a program all memory up to A000h) reaches past
+    // the program's segment.
     void give_block(uint16_t paragraphs);
     // Runs until the program ends or instruction_limit instructions have run
     // (then the ending says it hung). Afterwards the simulated PC's vector
@@ -68,6 +70,13 @@ public:
     Ending run(uint64_t instruction_limit = 20'000'000);
 
     uint64_t executed() const { return executed_; }
+    // The registers that compiled code takes as given, as they stand between
+    // two instructions: for a test that watches the program from outside.
+    struct SegmentsAndFlags {
+        uint16_t ds, es, ss, sp;
+        uint32_t flags;
+    };
+    SegmentsAndFlags segments_and_flags() const;
     FarPtr vector(uint8_t number) const;
     uint16_t word_at(uint16_t segment, uint16_t offset) const;
 
@@ -75,7 +84,10 @@ public:
     // stubs: with the count of instructions executed so far and where the
     // next one lies. Tests raise interrupts and record here.
     std::function<void(uint64_t count, FarPtr at)> before_instruction;
-    // Instructions run between two steps of the BIOS tick count.
+    // Called after each in or out, with the instruction that made it.
+    std::function<void(const sim::Access& access, FarPtr by)> on_port_access;
+    // Instructions run between two pulses of the timer's line (IRQ 0),
+    // which the BIOS's handler counts in its tick count.
     uint64_t instructions_per_tick = 2000;
     // Every byte of DOS's data segment, where DS and ES point while DOS and
     // the BIOS run and when DOS calls the program's critical-error or break
@@ -94,7 +106,8 @@ public:
 
 private:
     static constexpr uint16_t bios_tick_count = 0x6C, bios_midnight_flag = 0x70;
-    void step_tick_count();
+    static constexpr int timer_line = 0;
+    void serve_timer();
     void install_stubs();
     void fill_dos_data();
     void check_dos_data();

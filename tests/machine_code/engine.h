@@ -27,6 +27,10 @@ constexpr uint16_t frame_es = 0, frame_ds = 2, frame_stub_return = 4, frame_flag
 // DOS's data: from this segment up to the program segment prefix. The
 // program has no business there.
 constexpr uint16_t dos_data_segment = 0x0800;
+// DOS's own stack, at the start of its data segment: DOS calls the
+// critical-error handler on it (SS is DOS's data segment), and what the
+// handler pushes there is no write into DOS's data.
+constexpr uint16_t dos_stack_top = 0x0200;
 // Where DOS goes on once the program's critical-error or break handler
 // returns: int F1h or F2h, then the service code's way back to the program.
 constexpr uint16_t after_critical_error = 0xD000, after_break = 0xD004;
@@ -94,9 +98,10 @@ struct CpuPc::Engine {
 };
 
 // A DOS call that waits for one of the program's handlers: its registers
-// as the program gave them, and what DOS will answer.
+// and stack as the program gave them, and what DOS will answer.
 struct CpuPc::SuspendedCall {
     uint16_t saved[std::size(registers)];
+    uint16_t ss, sp;
     dos::Result result{};
     bool is_open = false;
     uint8_t allowed = 0;  // the answers DOS offered

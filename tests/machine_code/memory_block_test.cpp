@@ -2,10 +2,15 @@
 // FFFEh as DOSBox leaves it: one paragraph short of what each needs refuses
 // with "Not enough memory" and does nothing else, just enough and one more
 // run as in a whole segment, and nothing is ever written above the block.
+// In blocks up to and past 8000h paragraphs, the stack starts at the top of
+// the block or, for a segment or more, of the segment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "tests/case_name.h"
 #include "tests/machine_code/programs.h"
@@ -111,6 +116,44 @@ TEST_P(InABlock, RunsOrRefusesAndWritesNothingAboveIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InABlock, testing::ValuesIn(block_cases), NamedAfterCase());
+
+// Where the stack lands: the start-up moves it to the top of the block
+// before anything is pushed, and a block of a segment or more (DOS's usual
+// one, up to A000h, is 8000h paragraphs and more) leaves it at the top of
+// the segment. Seen at the entry of the compiled code, which the start-up
+// reaches with a near call of 32 bits, below a word it keeps spare.
+const uint16_t stack_cases[] = {0x0D80, 0x0FFF, 0x1000, 0x1001, 0x7FFF, 0x8000, 0x8123,
+                                static_cast<uint16_t>(0xA000 - sim::Machine().program_segment)};
+
+class StackInABlock : public testing::TestWithParam<uint16_t> {};
+
+TEST_P(StackInABlock, StartsAtTheTopOfTheBlockOrOfTheSegment)
+{
+    const uint16_t paragraphs = GetParam();
+    sim::Machine& pc = fresh_pc();
+    programs[0].prepare(pc);
+    const uint16_t start_program = read_symbols(symbols_path("SENDARO")).at("start_program");
+    std::optional<uint32_t> stack_at_entry;
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT", [&](CpuPc& cpu) {
+        cpu.give_block(paragraphs);
+        cpu.before_instruction = [&](uint64_t, FarPtr at) {
+            if (at.offset == start_program && at.segment == pc.program_segment && !stack_at_entry)
+                stack_at_entry = cpu.segments_and_flags().sp;
+        };
+    });
+    EXPECT_EQ(ending.fault, "");
+    ASSERT_TRUE(stack_at_entry.has_value());
+    const uint32_t top = std::min(paragraphs * 16u, 0x10000u);
+    EXPECT_EQ(*stack_at_entry + 4 + 2, top);
+    programs[0].expect_run(pc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paragraphs, StackInABlock, testing::ValuesIn(stack_cases),
+                         [](const testing::TestParamInfo<uint16_t>& info) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "%04Xh", info.param);
+                             return std::string(name);
+                         });
 
 // The longest line SENDARO holds (32,767 characters with its CR LF), in the
 // smallest block it takes: the line's buffer, the file's and the stack meet

@@ -8,8 +8,9 @@ namespace machine_code {
 
 namespace {
 
-constexpr uint16_t device_information_console_in = 0x80D1, device_information_console_out = 0x80D2,
-                   device_information_device = 0x80C4, device_information_file = 0x0002;
+// CON, on whichever handle it stands, has both console bits: input and output.
+constexpr uint16_t device_information_console = 0x80D3, device_information_device = 0x80C4,
+                   device_information_file = 0x0002;
 constexpr uint8_t drive_c = 2;
 
 // The text at segment:offset up to its terminator (a zero byte, or DOS's "$").
@@ -130,8 +131,8 @@ void CpuPc::take_key()
 void CpuPc::device_information(uint16_t handle)
 {
     uint16_t information = pc_.is_device(handle) ? device_information_device : device_information_file;
-    if (handle == 0 && !pc_.stdin_redirected) information = device_information_console_in;
-    if (handle == 1 && !pc_.stdout_redirected) information = device_information_console_out;
+    const bool console = handle == 0 ? !pc_.stdin_redirected : handle == 1 && !pc_.stdout_redirected;
+    if (console) information = device_information_console;
     engine_->set(UC_X86_REG_DX, information);
     engine_->set(UC_X86_REG_AX, information);
     set_caller_carry(*engine_, false);
@@ -154,8 +155,9 @@ static uint8_t answers_allowed(const sim::Machine& pc, const sim::CriticalError&
 // A disk fault goes to the program's critical-error handler before DOS
 // answers the call: AH says which answers DOS 3.10+ allows, the low byte of
 // DI holds the fault (its high byte means nothing, so it is not zero here).
-// DS and ES are DOS's own, as the service code left them; DOS puts the
-// caller's back once it has the answer. The fault lasts as the simulated
+// DS and ES are DOS's own, as the service code left them, and so is the
+// stack: DOS calls the handler on its own. DOS puts the caller's registers
+// and stack back once it has the answer. The fault lasts as the simulated
 // PC's file says: a retry does the call again, which may meet it again.
 void CpuPc::file_call(const dos::Result& result, bool is_open)
 {
@@ -168,6 +170,8 @@ void CpuPc::file_call(const dos::Result& result, bool is_open)
     suspended_->allowed = answers_allowed(pc_, error);
     engine_->set(UC_X86_REG_AX, suspended_->allowed << 8 | drive_c);
     engine_->set(UC_X86_REG_DI, 0xA500 | error.fault);
+    engine_->set(UC_X86_REG_SS, dos_data_segment);
+    engine_->set(UC_X86_REG_SP, dos_stack_top);
     vector_to(0x24, {after_critical_error, bios_segment});
 }
 
@@ -175,11 +179,15 @@ void CpuPc::suspend()
 {
     suspended_ = std::make_unique<SuspendedCall>();
     for (size_t i = 0; i < std::size(registers); ++i) suspended_->saved[i] = engine_->get(registers[i]);
+    suspended_->ss = engine_->get(UC_X86_REG_SS);
+    suspended_->sp = engine_->get(UC_X86_REG_SP);
 }
 
 void CpuPc::resume()
 {
     for (size_t i = 0; i < std::size(registers); ++i) engine_->set(registers[i], suspended_->saved[i]);
+    engine_->set(UC_X86_REG_SS, suspended_->ss);
+    engine_->set(UC_X86_REG_SP, suspended_->sp);
 }
 
 // What DOS does on the handler's answer. From 3.10 on, an answer it does

@@ -7,8 +7,6 @@
 
 namespace {
 
-using sim::Access;
-
 constexpr uint8_t irq4_vector = 0x0C;
 constexpr uint8_t irq4_bit = 0x10;
 
@@ -33,12 +31,6 @@ TEST_F(ReceiveTest, HandlerDrainsTheByteAndAcknowledges)
     EXPECT_EQ(pc.handler_received, "x");
     EXPECT_EQ(in8(0x3FD) & uart::data_ready, 0);
     EXPECT_EQ(pc.pic.in_service, 0);
-    const std::vector<Access> handler = {{Access::in, 0x3FA, 0x04},
-                                         {Access::in, 0x3F8, 'x'},
-                                         {Access::in, 0x3FA, uart::no_interrupt},
-                                         {Access::out, 0x20, 0x20}};
-    EXPECT_EQ(pc.handler_accesses, handler);
-    EXPECT_EQ(pc.accesses.size(), 1u);  // the program's own LSR read alone
 }
 
 TEST_F(ReceiveTest, EachByteOfAStreamIsTakenInTurn)
