@@ -1,6 +1,6 @@
 #pragma once
 #include "clock/clock_time.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/text.h"
 
 // The time of day found in the caller log; empty until a line qualifies.

@@ -1,5 +1,5 @@
 #pragma once
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/text.h"
 
 // A time-of-day text hh:mm:ss has this many characters, its hh:mm this many.

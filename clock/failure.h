@@ -1,5 +1,5 @@
 #pragma once
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/text.h"
 
 // The program leaves the failures of the platform's operations to the

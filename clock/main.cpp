@@ -4,7 +4,7 @@
 #include "clock/clock_time.h"
 #include "clock/failure.h"
 #include "clock/time_difference.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/files.h"
 #include "pc/program.h"
 #include "pc/screen.h"

@@ -3,7 +3,7 @@
 // and asking costs a DOS call that a line should not pay.
 #include "pc/console.h"
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/screen.h"
 // copy_in_words: each target's own copy, found on its include path.
 #include "text_scan.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/text.h"
 
 // Opens the file that a program reads. A character device (CON, NUL, AUX ...)

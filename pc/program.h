@@ -1,5 +1,5 @@
 #pragma once
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 
 // Each program defines its main procedure; start-up calls it once the CPU and
 // the DOS version have been checked. It ends the program itself.

@@ -1,5 +1,5 @@
 // What every program does before its main procedure.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/program.h"
 
 // For a program that states no oldest DOS of its own, such as the test

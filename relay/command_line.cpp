@@ -1,7 +1,7 @@
 #include "relay/command_line.h"
 
 #include "pc/console.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "relay/error_report.h"
 
 namespace {

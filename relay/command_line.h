@@ -1,7 +1,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/text.h"
 
 // The command line "port,irq,filename", e.g. 2,3,NEWS.TXT: the tail up to

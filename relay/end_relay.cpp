@@ -1,6 +1,6 @@
 #include "relay/end_relay.h"
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/serial.h"
 #include "relay/text_file.h"
 

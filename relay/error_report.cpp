@@ -1,7 +1,7 @@
 #include "relay/error_report.h"
 
 #include "pc/bios.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "relay/end_relay.h"
 #include "relay/line_ending.h"
 

@@ -1,6 +1,6 @@
 #include "relay/failure.h"
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 
 namespace {
 

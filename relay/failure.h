@@ -1,5 +1,5 @@
 #pragma once
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/text.h"
 
 // The failures the relay reports, each with the message its error report carries.

@@ -1,6 +1,6 @@
 #include "relay/text_file.h"
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/files.h"
 // skip_at_least<Floor> and copy_in_words: each target's own string scan and
 // copy, found on its include path.

@@ -4,7 +4,7 @@
 // the modem's RING, answers with ATA and waits for the CONNECT line and carrier
 // detect.
 // Exit status: 0 on line, 1 bad command line, 2 no ring, 3 no connect, 4 no carrier.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/program.h"
 #include "tools/modem_line.h"
 

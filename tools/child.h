@@ -1,7 +1,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 
 // A helper that runs a program as its child: "HELPER word PROGRAM [tail]",
 // where the word is the helper's own argument.

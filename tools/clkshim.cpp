@@ -4,7 +4,7 @@
 // Then writes to standard output, one line each: "set hh:mm:ss.cc" for every
 // time of day the program set (the first eight), then "exit n" with the
 // program's exit status, or "not started n" with DOS's error code.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/dos/handlers.h"
 #include "pc/ports.h"
 #include "pc/program.h"

@@ -16,7 +16,7 @@
 //     received bytes: n
 // Exit status: 0 done, 1 bad command line, 2 no driver of the port resident.
 #include "pc/com_ports.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/dos/handlers.h"
 #include "pc/far.h"
 #include "pc/pic_registers.h"

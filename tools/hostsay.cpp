@@ -3,7 +3,7 @@
 // goes out with CR LF while carrier detect is up, on the line as it stands,
 // and the helper ends once the line has drained.
 // Exit status: 0 sent, 1 bad command line, 2 no carrier.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/program.h"
 #include "tools/modem_line.h"
 

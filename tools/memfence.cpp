@@ -13,7 +13,7 @@
 // environment and everything above it taken by the fence: a block of ours
 // that is filled before the child starts and checked, with its memory
 // control block, when it ends.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/far.h"
 #include "pc/program.h"
 #include "pc/text.h"

@@ -4,7 +4,7 @@
 // the byte: no carrier check, no line handling, no console. The line is taken
 // as the host left it (speed and format set by ANSWER).
 // Exit status: 0 sent, 1 bad command line, 2 the file cannot be read.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/ports.h"
 #include "pc/program.h"
 #include "pc/uart_registers.h"

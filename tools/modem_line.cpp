@@ -2,7 +2,7 @@
 
 #include "pc/bios.h"
 #include "pc/com_ports.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/ports.h"
 #include "pc/uart_registers.h"
 

@@ -2,7 +2,7 @@
 // must give back: the UART's modem-control and interrupt-enable registers,
 // the 8259's interrupt mask and the port's interrupt vector. Run before and
 // after a program, the two lines must be the same.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/pic_registers.h"
 #include "pc/ports.h"
 #include "pc/program.h"

@@ -2,7 +2,7 @@
 // (run it with "> CELLS.BIN"): 4000 bytes, row by row, each cell its
 // character and then its attribute, so that a test can read back the
 // colours a program wrote in as well as the text.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/far.h"
 #include "pc/program.h"
 #include "pc/screen.h"

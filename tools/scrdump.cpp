@@ -1,7 +1,7 @@
 // SCRDUMP: writes the text screen to standard output, one row a line with
 // CR LF, trailing blanks dropped, so that a test or the demo can read back
 // what a program showed on the local console (run it with "> SCREEN.TXT").
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/far.h"
 #include "pc/program.h"
 #include "pc/screen.h"

@@ -1,5 +1,5 @@
 // DOS services through int 21h.
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 
 #include "pc/dos/handlers.h"
 #include "pc/ports.h"

@@ -4,7 +4,7 @@
 // is the same segment as the program's DS.
 #include <stdint.h>
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/port_guard.h"
 #include "pc/ports.h"
 #include "pc/receive_handler.h"

@@ -7,7 +7,7 @@
 #include <stddef.h>
 
 #include "pc/bios.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/dos/handlers.h"
 #include "pc/port_guard.h"
 #include "pc/ports.h"

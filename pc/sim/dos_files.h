@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 
 namespace sim {
 

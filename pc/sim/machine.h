@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pc/bios.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/port_guard.h"
 #include "pc/ports.h"
 #include "pc/sim/dos_files.h"

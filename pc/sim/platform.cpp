@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "pc/bios.h"
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "pc/far.h"
 #include "pc/port_guard.h"
 #include "pc/ports.h"
@@ -98,7 +98,7 @@ uint32_t bios::ticks()
     return now;
 }
 
-// dos.h
+// dos_services.h
 
 dos::Version dos::version() { return pc().dos_version; }
 const char* dos::command_tail() { return pc().place_command_tail(); }

@@ -2,7 +2,7 @@
 // starts afresh from the first line after the first failure.
 #include "tests/fuzz/relay_file_model.h"
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "tests/fuzz/check.h"
 
 namespace fuzz {

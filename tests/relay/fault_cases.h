@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 
 namespace relay_test {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "pc/dos.h"
+#include "pc/dos_services.h"
 #include "tests/case_name.h"
 #include "tests/fresh_pc.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <stdint.h>
 
-// DOS services (int 21h) used by the programs.
+// DOS services (int 21h) used by the programs: the interface that both
+// targets implement, pc/dos/ in real mode and pc/sim/ on the simulated PC.
 namespace dos {
 
 struct Version {
