@@ -87,7 +87,7 @@ uint8_t Uart::identify() const
     if ((ier & line_status_interrupt) && (lsr & line_errors)) return line_status_changed;
     if ((ier & received_data_interrupt) && !received_.empty()) {
         if (received_.size() >= trigger_level()) return data_received;
-        if (!receiving_) return character_timeout;
+        if (!receiving_ || waited_before_burst_ > 0) return character_timeout;
     }
     if ((ier & holding_empty_interrupt) && holding_empty_interrupt_) return holding_register_empty;
     if ((ier & modem_status_interrupt) && (msr & modem_deltas)) return modem_status_changed;
@@ -168,9 +168,11 @@ void Uart::carrier_drops_after(size_t bytes)
 }
 
 // Each byte may interrupt as it arrives; the pause after the last lets
-// bytes below the trigger level time out.
+// bytes below the trigger level time out. Bytes that waited before the
+// burst have timed out already, and a new byte does not take that back.
 void Uart::receive(const std::string& bytes)
 {
+    waited_before_burst_ = received_.size();
     receiving_ = true;
     for (char c : bytes) {
         take_in(static_cast<uint8_t>(c));
@@ -194,7 +196,7 @@ void Uart::take_in(uint8_t byte)
     if (received_.size() == room) {
         lsr |= overrun;
         if (fifos_on()) return;
-        received_.clear();
+        clear_received();
     }
     received_.push_back(byte);
     rbr = received_.front();
@@ -207,6 +209,7 @@ uint8_t Uart::take_received()
     if (received_.empty()) return rbr;
     const uint8_t byte = received_.front();
     received_.pop_front();
+    if (waited_before_burst_ > 0) --waited_before_burst_;
     if (received_.empty())
         lsr &= ~data_ready;
     else
@@ -217,6 +220,7 @@ uint8_t Uart::take_received()
 void Uart::clear_received()
 {
     received_.clear();
+    waited_before_burst_ = 0;
     lsr &= ~data_ready;
 }
 

@@ -94,7 +94,8 @@ private:
     uint16_t base_;
     uint8_t fcr_ = 0;
     std::deque<uint8_t> received_;  // the receive FIFO, or the receive register alone with the FIFOs off
-    bool receiving_ = false;        // within a burst: no timeout yet
+    bool receiving_ = false;        // within a burst: no timeout yet for its bytes...
+    size_t waited_before_burst_ = 0;  // ...but for those that were there before it
     std::string transmitted_;
     size_t lost_bytes_ = 0;
     size_t drop_after_ = SIZE_MAX;

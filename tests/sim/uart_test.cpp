@@ -170,6 +170,20 @@ TEST_F(UartTest, TriggerLevelDecidesBetweenDataAndTimeout)
     }
 }
 
+// A timeout that has come stays while more bytes arrive: an edge-triggered
+// 8259 sees no new rise for them.
+TEST_F(UartTest, TimeoutStandsThroughTheNextBurst)
+{
+    set(uart::interrupt_enable, uart::received_data_interrupt);
+    set(uart::fifo_control, uart::fifo_enable | uart::trigger_14);
+    chip.receive("ab");
+    bool line_fell = false;
+    chip.line_changed = [&] { line_fell |= chip.identify() == uart::no_interrupt; };
+    chip.receive("cdef");
+    EXPECT_FALSE(line_fell);
+    EXPECT_EQ(reg(uart::interrupt_id), 0xCC);
+}
+
 TEST_F(UartTest, FifoControlEmptiesTheReceiveFifo)
 {
     set(uart::fifo_control, uart::fifo_enable);
