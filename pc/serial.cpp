@@ -63,10 +63,12 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
     // the UART had pending. A 16550A's FIFO may hold more bytes than one:
     // while one waits, its interrupt line stays up, so no edge would ever
     // reach the 8259 for the handler. They are read until line status shows
-    // none, a FIFO's worth at most: a port with no chip behind it reads FFh.
+    // none, bytes that come meanwhile too. The bound is for a port with no
+    // chip behind it, which reads FFh: far more reads than a FIFO's worth
+    // and what could arrive while they run, and still under a millisecond.
     read_register(uart::data);
     read_register(uart::interrupt_id);
-    for (uint8_t left = uart::receive_fifo_size; (read_register(uart::line_status) & uart::data_ready) && left > 0; --left)
+    for (uint16_t left = 256; (read_register(uart::line_status) & uart::data_ready) && left > 0; --left)
         read_register(uart::data);
     read_register(uart::modem_status);
     return 1;

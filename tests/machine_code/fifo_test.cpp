@@ -19,13 +19,15 @@ struct LeftBehind {
     const char* name;
     uint8_t fifo_control;
     size_t bytes_held;
+    size_t typed_while_the_open_empties_it;  // at its second read of line status
 };
 
 const LeftBehind cases[] = {
-    {"no_fifo_one_byte", 0, 1},
-    {"fifo_at_trigger_1_three_bytes", uart::fifo_enable | uart::trigger_1, 3},
-    {"fifo_at_trigger_4_five_bytes", uart::fifo_enable | uart::trigger_4, 5},
-    {"fifo_at_trigger_14_full", uart::fifo_enable | uart::trigger_14, uart::receive_fifo_size},
+    {"no_fifo_one_byte", 0, 1, 0},
+    {"fifo_at_trigger_1_three_bytes", uart::fifo_enable | uart::trigger_1, 3, 0},
+    {"fifo_at_trigger_4_five_bytes", uart::fifo_enable | uart::trigger_4, 5, 0},
+    {"fifo_at_trigger_14_full", uart::fifo_enable | uart::trigger_14, uart::receive_fifo_size, 0},
+    {"fifo_full_and_refilled_while_emptied", uart::fifo_enable | uart::trigger_14, uart::receive_fifo_size, 20},
 };
 
 class BytesLeftInTheUart : public testing::TestWithParam<LeftBehind> {};
@@ -43,6 +45,10 @@ TEST_P(BytesLeftInTheUart, NeitherThoseNorTheCallersReachTheHost)
     pc.stdout_redirected = true;
     pc.on_send = [&] {
         if (com2.transmitted().size() % 4 == 0) com2.receive("typed");
+    };
+    com2.before_read = [&, line_status_reads = 0](uint8_t offset) mutable {
+        if (offset == uart::line_status && ++line_status_reads == 2)
+            com2.receive(std::string(GetParam().typed_while_the_open_empties_it, 't'));
     };
 
     const Ending ending = run_program("SENDARO", "2,3,NEWS.TXT");
