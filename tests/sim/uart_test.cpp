@@ -1,4 +1,5 @@
-// The 8250 model, reached through the ports as a program reaches it.
+// The 16550A model (an 8250/16450 with its FIFOs off), reached through the
+// ports as a program reaches it.
 #include <gtest/gtest.h>
 
 #include <string>
