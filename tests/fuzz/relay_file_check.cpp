@@ -99,17 +99,26 @@ std::vector<uint16_t> repeated(const std::vector<uint16_t>& pattern, size_t coun
     return limits;
 }
 
-// Up to eight changes of carrier, each some register reads after the last.
-std::vector<size_t> decode_flips(Input& input)
+// Up to eight events, each some of the port's register reads after the
+// last: decode_one makes the event at a read from the bytes it reads.
+template <typename Event, typename Decode>
+std::vector<Event> decode_events(Input& input, Decode decode_one)
 {
     const size_t count = input.byte() % 9;
-    std::vector<size_t> flips;
+    std::vector<Event> events;
     size_t read = 0;
     for (size_t i = 0; i < 8; ++i) {
         read += input.word();
-        if (i < count) flips.push_back(read);
+        const Event event = decode_one(read, input);
+        if (i < count) events.push_back(event);
     }
-    return flips;
+    return events;
+}
+
+// Changes of carrier.
+std::vector<size_t> decode_flips(Input& input)
+{
+    return decode_events<size_t>(input, [](size_t read, Input&) { return read; });
 }
 
 // A burst's bytes, varied so that no value is the caller's only one.
@@ -131,21 +140,15 @@ HostUart decode_host_uart(Input& input)
     return uart;
 }
 
-// Up to eight arrivals, each some register reads after the last: a short
-// burst, one byte, a break, or a burst longer than the FIFO.
+// Arrivals of the caller's bytes: a short burst, one byte, a break, or a
+// burst longer than the FIFO.
 std::vector<Arrival> decode_arrivals(Input& input)
 {
-    const size_t count = input.byte() % 9;
-    std::vector<Arrival> arrivals;
-    size_t read = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        read += input.word();
-        const uint8_t kind = input.byte();
-        if (i >= count) continue;
+    return decode_events<Arrival>(input, [](size_t read, Input& bytes) {
+        const uint8_t kind = bytes.byte();
         const size_t lengths[] = {1u + kind / 4 % 16, 1, 0, 17u + kind / 4 % 16};
-        arrivals.push_back({read, kind % 4 == 2, burst(kind, lengths[kind % 4])});
-    }
-    return arrivals;
+        return Arrival{read, kind % 4 == 2, burst(kind, lengths[kind % 4])};
+    });
 }
 
 // One byte of the file repeated many times over, for the long lines and
