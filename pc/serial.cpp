@@ -1,5 +1,6 @@
-// The serial kit on an 8250/16450 UART. It takes the line as the host left
-// it: line control and the divisor latch are never read or written.
+// The serial kit on an 8250/16450/16550A UART. It takes the line as the host
+// left it: line control, the divisor latch and FIFO control are never read
+// or written.
 #include "pc/serial.h"
 
 #include "pc/com_ports.h"
@@ -58,11 +59,17 @@ int16_t open_serial_port(int16_t port_number, int16_t, int16_t, int32_t, int16_t
     guard_port(saved);
     enable_interrupts();
 
-    // Reading the receive buffer and each status register once clears
-    // whatever the UART had pending.
+    // Reading the receive buffer and each status register clears whatever
+    // the UART had pending. A 16550A's FIFO may hold more bytes than one:
+    // while one waits, its interrupt line stays up, so no edge would ever
+    // reach the 8259 for the handler. They are read until line status shows
+    // none, bytes that come meanwhile too. The bound is for a port with no
+    // chip behind it, which reads FFh: far more reads than a FIFO's worth
+    // and what could arrive while they run, and still under a millisecond.
     read_register(uart::data);
     read_register(uart::interrupt_id);
-    read_register(uart::line_status);
+    for (uint16_t left = 256; (read_register(uart::line_status) & uart::data_ready) && left > 0; --left)
+        read_register(uart::data);
     read_register(uart::modem_status);
     return 1;
 }

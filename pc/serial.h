@@ -3,7 +3,7 @@
 #include "pc/side_work.h"
 #include "pc/text.h"
 
-// The serial kit: drives a PC COM port (8250/16450 UART) through port I/O.
+// The serial kit: drives a PC COM port (8250/16450/16550A UART) through port I/O.
 // Its operations stay calls of their own, as a library's are, also where
 // the whole program is optimised as one: the machine-code tests find the
 // hand-over by their addresses.

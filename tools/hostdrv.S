@@ -17,7 +17,7 @@
     .set    IIR, uart_interrupt_id
     .set    LSR, uart_line_status
     .set    MCR, uart_modem_control
-    .set    CAUSE, 0x06                 # a 16550's receive timeout (bit 3) counts as received data
+    .set    CAUSE, uart_interrupt_cause # a 16550's receive timeout (bit 3) counts as received data
     .if     uart_modem_status - uart_line_status - 1
     .error  "the driver reaches modem status from line status with one inc"
     .endif

@@ -63,7 +63,7 @@ void Machine::reset()
     *this = Machine();
     for (int i = 0; i < 4; ++i) {
         uarts_[i] = Uart(com_ports[i].base);
-        uarts_[i].machine_ = this;
+        wire(uarts_[i]);
         power_on(uarts_[i]);
     }
     // BIOS vectors for every interrupt, distinct so that a swap shows.
@@ -72,6 +72,16 @@ void Machine::reset()
     set_rows(25);
     set_monochrome(false);
     give_programs_their_data_afresh();
+}
+
+// Each UART's interrupt line goes to the 8259 (line_level samples it); what
+// the chip does by itself, between accesses, is sampled when it signals it.
+void Machine::wire(Uart& uart)
+{
+    uart.line_changed = [this] { raise_pending_interrupts(); };
+    uart.byte_sent = [this] {
+        if (on_send) on_send();
+    };
 }
 
 Uart& Machine::com(int number)
@@ -188,9 +198,10 @@ void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
     const bool had_previous = !(handler.previous == FarPtr{0, 0});
     if ((id & uart::no_interrupt) && had_previous) return call_handler(handler.previous, irq);
     for (; !(id & uart::no_interrupt); id = read(uart::interrupt_id)) {
-        if (id == uart::line_status_changed) read(uart::line_status);
-        if (id == uart::data_received) handler_received += static_cast<char>(read(uart::data));
-        if (id == uart::modem_status_changed) read(uart::modem_status);
+        const uint8_t cause = id & uart::interrupt_cause;
+        if (cause == uart::line_status_changed) read(uart::line_status);
+        if (cause == uart::data_received) handler_received += static_cast<char>(read(uart::data));
+        if (cause == uart::modem_status_changed) read(uart::modem_status);
     }
     handler_out(pic::command, pic::end_of_interrupt);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The simulated PC that the host build runs the programs against. It puts
-// together what the programs touch: four 8250 UARTs and the 8259 (each a
+// together what the programs touch: four 16550A UARTs and the 8259 (each a
 // device model of its own header), the vector table, the BIOS data area and
 // text screen, DOS's files (dos_files.h), console, clock and keyboard.
 // Every test starts from reset(); time moves only when a test moves it or
@@ -171,6 +171,7 @@ private:
         size_t reads;  // calls so far, for the file's read_limits
     };
     File* find_file(const std::string& name);
+    void wire(Uart& uart);
     Uart* uart_at(uint16_t port);
     int irq_of(const Uart& uart) const;
     bool line_level(int irq) const;

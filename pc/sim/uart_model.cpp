@@ -1,5 +1,5 @@
-// The 8250/16450 model: what the chip does on each register access.
-#include "pc/sim/machine.h"
+// The 16550A model: what the chip does on each register access.
+#include "pc/sim/uart_model.h"
 
 namespace sim {
 
@@ -15,16 +15,14 @@ uint8_t Uart::read(uint8_t offset)
     if (before_read) before_read(offset & 7);
     switch (offset & 7) {
     case data:
-        if (divisor_latched()) return dll;
-        lsr &= ~data_ready;
-        return rbr;
+        return divisor_latched() ? dll : take_received();
     case interrupt_enable:
         return divisor_latched() ? dlm : ier;
     case interrupt_id: {
         const uint8_t id = identify();
         // Identifying the holding-register interrupt is what clears it.
         if (id == holding_register_empty) holding_empty_interrupt_ = false;
-        return id;
+        return fifos_on() ? id | fifos_enabled : id;
     }
     case line_control:
         return lcr;
@@ -65,8 +63,9 @@ void Uart::write(uint8_t offset, uint8_t value)
             holding_empty_interrupt_ = true;
         ier = value & all_interrupts;  // the upper four bits read as zero
         break;
-    case interrupt_id:
-        break;  // no FIFO on an 8250 or 16450
+    case uart::fifo_control:
+        set_fifo_control(value);
+        break;
     case line_control:
         lcr = value;
         break;
@@ -86,7 +85,10 @@ void Uart::write(uint8_t offset, uint8_t value)
 uint8_t Uart::identify() const
 {
     if ((ier & line_status_interrupt) && (lsr & line_errors)) return line_status_changed;
-    if ((ier & received_data_interrupt) && (lsr & data_ready)) return data_received;
+    if ((ier & received_data_interrupt) && !received_.empty()) {
+        if (received_.size() >= trigger_level()) return data_received;
+        if (!receiving_ || waited_before_burst_ > 0) return character_timeout;
+    }
     if ((ier & holding_empty_interrupt) && holding_empty_interrupt_) return holding_register_empty;
     if ((ier & modem_status_interrupt) && (msr & modem_deltas)) return modem_status_changed;
     return no_interrupt;
@@ -138,7 +140,7 @@ void Uart::finish_transmit()
         drop_after_ = SIZE_MAX;
         set_modem_lines(msr & ~carrier);
     }
-    if (machine_ && machine_->on_send) machine_->on_send();
+    if (byte_sent) byte_sent();
 }
 
 void Uart::set_modem_lines(uint8_t lines)
@@ -165,22 +167,90 @@ void Uart::carrier_drops_after(size_t bytes)
     }
 }
 
-void Uart::receive(uint8_t byte)
+// Each byte may interrupt as it arrives; the pause after the last lets
+// bytes below the trigger level time out. Bytes that waited before the
+// burst have timed out already, and a new byte does not take that back.
+void Uart::receive(const std::string& bytes)
 {
-    if (lsr & data_ready) lsr |= overrun;
-    rbr = byte;
-    lsr |= data_ready;
+    waited_before_burst_ = received_.size();
+    receiving_ = true;
+    for (char c : bytes) {
+        take_in(static_cast<uint8_t>(c));
+        changed();
+    }
+    receiving_ = false;
     changed();
 }
 
-void Uart::receive(const std::string& bytes)
+void Uart::receive_break()
 {
-    for (char c : bytes) receive(static_cast<uint8_t>(c));
+    lsr |= break_received;
+    receive(0);
+}
+
+// With the FIFOs off a second byte replaces the unread one; with them on a
+// byte finding the FIFO full is lost. Either way line status says overrun.
+void Uart::take_in(uint8_t byte)
+{
+    const size_t room = fifos_on() ? receive_fifo_size : 1;
+    if (received_.size() == room) {
+        lsr |= overrun;
+        if (fifos_on()) return;
+        clear_received();
+    }
+    received_.push_back(byte);
+    rbr = received_.front();
+    lsr |= data_ready;
+}
+
+// An empty buffer reads as the last byte it held.
+uint8_t Uart::take_received()
+{
+    if (received_.empty()) return rbr;
+    const uint8_t byte = received_.front();
+    received_.pop_front();
+    if (waited_before_burst_ > 0) --waited_before_burst_;
+    if (received_.empty())
+        lsr &= ~data_ready;
+    else
+        rbr = received_.front();
+    return byte;
+}
+
+void Uart::clear_received()
+{
+    received_.clear();
+    waited_before_burst_ = 0;
+    lsr &= ~data_ready;
+}
+
+// The bits other than fifo_enable take effect only in a write that sets
+// it; turning the FIFOs on or off empties both.
+void Uart::set_fifo_control(uint8_t value)
+{
+    const bool switched = (value ^ fcr_) & fifo_enable;
+    if (!(value & fifo_enable)) value = 0;
+    if (switched) value |= clear_receive_fifo | clear_transmit_fifo;
+    fcr_ = value & (fifo_enable | dma_mode | trigger_level_bits);
+    if (value & clear_receive_fifo) clear_received();
+    if ((value & clear_transmit_fifo) && transmit_reads_left_ > 0) {
+        transmit_reads_left_ = 0;  // the byte waiting never goes out
+        lsr |= holding_empty;
+        if (shift_reads_left_ == 0) lsr |= transmitter_empty;
+        holding_empty_interrupt_ = true;
+    }
+}
+
+unsigned Uart::trigger_level() const
+{
+    if (!fifos_on()) return 1;
+    static const unsigned levels[] = {1, 4, 8, 14};
+    return levels[fcr_ >> 6];
 }
 
 void Uart::changed()
 {
-    if (machine_) machine_->raise_pending_interrupts();
+    if (line_changed) line_changed();
 }
 
 }  // namespace sim

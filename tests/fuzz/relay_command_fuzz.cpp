@@ -2,6 +2,9 @@
 // or a relay of the file it names on the port it names. The input is the
 // tail as DOS hands it over: a CR ends it, and it holds 126 characters at
 // most. The simulated PC has a file under whatever name the model expects.
+// What follows the CR, if anything, is a burst the caller types: its first
+// byte says before which of the port's register reads it arrives; the
+// relay takes it, and leaves none of it in the UART.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,6 +87,16 @@ void expect_sent(sim::Machine& pc, int port, const std::string& bytes)
                      n == port ? bytes : "");
 }
 
+void type_at_a_read(sim::Machine& pc, int port, const std::string& after_tail)
+{
+    if (!port || after_tail.empty()) return;
+    sim::Uart& uart = pc.com(port);
+    uart.before_read = [&uart, at = static_cast<uint8_t>(after_tail[0]), burst = after_tail.substr(1),
+                        reads = size_t{0}](uint8_t) mutable {
+        if (reads++ == at) uart.receive(burst.empty() ? std::string(1, '\0') : burst);
+    };
+}
+
 void expect_relay(sim::Machine& pc, int port, const std::string& name)
 {
     expect_equal("the names opened", pc.opened_names.size() == 1 ? pc.opened_names[0] : "(not one open)", name);
@@ -97,7 +110,10 @@ void expect_relay(sim::Machine& pc, int port, const std::string& name)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string tail(reinterpret_cast<const char*>(data), std::min(size, tail_size));
-    tail.resize(std::min(tail.size(), tail.find('\r')));
+    const size_t tail_end = tail.find('\r');
+    const std::string after_tail =
+        tail_end == std::string::npos ? "" : std::string(reinterpret_cast<const char*>(data) + tail_end + 1, size - tail_end - 1);
+    tail.resize(std::min(tail.size(), tail_end));
     const std::string text = command_text(tail);
     const std::string name = well_formed(text) ? text.substr(4) : "";
 
@@ -105,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pc.reset();
     pc.missing_drives = missing_drives;
     if (well_formed(text) && open_failure(name).empty()) pc.files[name].bytes = file_text;
+    if (well_formed(text)) type_at_a_read(pc, port_of(text[0]), after_tail);
     run_relay(pc, tail, run_host_code);
+    for (int n = 1; n <= 4; ++n)
+        expect_equal(("COM" + std::to_string(n) + "'s received bytes left").c_str(), pc.com(n).held_bytes(), "");
 
     if (!well_formed(text)) {
         expect_usage(pc);

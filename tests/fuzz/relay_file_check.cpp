@@ -1,13 +1,15 @@
 // SENDARO relaying a file: the file's bytes, the pieces DOS reads it in, a
-// fault at its open or at a read, the host's port settings and the carrier
-// falling and rising under the relay, all from the input. The caller's
-// bytes, the console's lines, the report and the port given back must be
-// what the rules make of them (relay_file_model.h).
+// fault at its open or at a read, the host's port settings and its UART's
+// state, the carrier falling and rising and the caller typing under the
+// relay, all from the input. The caller's bytes, the console's lines, the
+// report and the port given back must be what the rules make of them
+// (relay_file_model.h), and none of the caller's bytes stay in the UART.
 #include "tests/fuzz/relay_file_check.h"
 
 #include <string>
 #include <vector>
 
+#include "pc/com_ports.h"
 #include "tests/fuzz/relay_file_model.h"
 #include "tests/fuzz/relay_oracle.h"
 
@@ -24,10 +26,27 @@ struct HostPort {
     FarPtr vector;
 };
 
+// What the host's driver left in the UART, beyond the registers it set.
+struct HostUart {
+    uint8_t fifo_control = 0;          // written to the chip, as a driver writes it
+    bool interrupt_enable_written = false;  // through the register: a transmit interrupt then stands
+    bool modem_delta = false;          // DSR moved and nobody read modem status since
+    std::string held;                  // the caller's bytes still in the receive buffer
+};
+
+// The caller's bytes reaching the UART: a burst, or a break.
+struct Arrival {
+    size_t read;  // the port's register read before which it arrives
+    bool is_break;
+    std::string bytes;
+};
+
 struct Run {
     HostPort host;
+    HostUart uart;
     FileScenario file;
     std::vector<size_t> carrier_flips;  // the port's register reads before which carrier changes
+    std::vector<Arrival> arrivals;
 };
 
 // The digits that name COM1 to COM4, and two that name no port.
@@ -80,17 +99,56 @@ std::vector<uint16_t> repeated(const std::vector<uint16_t>& pattern, size_t coun
     return limits;
 }
 
-// Up to eight changes of carrier, each some register reads after the last.
-std::vector<size_t> decode_flips(Input& input)
+// Up to eight events, each some of the port's register reads after the
+// last: decode_one makes the event at a read from the bytes it reads.
+template <typename Event, typename Decode>
+std::vector<Event> decode_events(Input& input, Decode decode_one)
 {
     const size_t count = input.byte() % 9;
-    std::vector<size_t> flips;
+    std::vector<Event> events;
     size_t read = 0;
     for (size_t i = 0; i < 8; ++i) {
         read += input.word();
-        if (i < count) flips.push_back(read);
+        const Event event = decode_one(read, input);
+        if (i < count) events.push_back(event);
     }
-    return flips;
+    return events;
+}
+
+// Changes of carrier.
+std::vector<size_t> decode_flips(Input& input)
+{
+    return decode_events<size_t>(input, [](size_t read, Input&) { return read; });
+}
+
+// A burst's bytes, varied so that no value is the caller's only one.
+std::string burst(uint8_t seed, size_t length)
+{
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(seed + 37 * i);
+    return bytes;
+}
+
+HostUart decode_host_uart(Input& input)
+{
+    HostUart uart;
+    uart.fifo_control = input.byte();
+    const uint8_t pending = input.byte();
+    uart.interrupt_enable_written = pending & 0x10;
+    uart.modem_delta = pending & 0x20;
+    uart.held = burst(pending, pending & 0x0F);
+    return uart;
+}
+
+// Arrivals of the caller's bytes: a short burst, one byte, a break, or a
+// burst longer than the FIFO.
+std::vector<Arrival> decode_arrivals(Input& input)
+{
+    return decode_events<Arrival>(input, [](size_t read, Input& bytes) {
+        const uint8_t kind = bytes.byte();
+        const size_t lengths[] = {1u + kind / 4 % 16, 1, 0, 17u + kind / 4 % 16};
+        return Arrival{read, kind % 4 == 2, burst(kind, lengths[kind % 4])};
+    });
 }
 
 // One byte of the file repeated many times over, for the long lines and
@@ -122,6 +180,10 @@ Run decode(Input& input)
     const uint16_t stretch_at = input.word();
     run.carrier_flips = decode_flips(input);
     const std::vector<uint16_t> limits = decode_limit_pattern(input);
+    if (flags & 4) {
+        run.uart = decode_host_uart(input);
+        run.arrivals = decode_arrivals(input);
+    }
     file.bytes = stretched(input.rest(), flags & 2 ? copies : 0, stretch_at);
     file.read_fault_offset = fault_offset % (file.bytes.size() + 16);
     // Every read but the last gives a byte at least.
@@ -148,13 +210,19 @@ void arrange(sim::Machine& pc, const Run& run)
     const int port = port_of(run.host.digit) ? port_of(run.host.digit) : 2;
     sim::Uart& uart = pc.com(port);
     uart.set_modem_control(run.host.modem_control);
-    uart.ier = run.host.interrupt_enable;
+    uart.write(uart::fifo_control, run.uart.fifo_control);
+    if (run.uart.interrupt_enable_written)
+        uart.write(uart::interrupt_enable, run.host.interrupt_enable);
+    else
+        uart.ier = run.host.interrupt_enable;
+    if (run.uart.modem_delta) uart.set_modem_lines(uart.msr ^ uart::dsr);
     // A host with no handler of its own keeps the line masked, as on a PC
     // that works: an interrupt there would run whatever lies at 0000:0000.
     const int irq = port % 2 ? 4 : 3;
     const uint8_t unserved = run.host.vector == FarPtr{0, 0} ? 1 << irq : 0;
     pc.pic.mask = run.host.mask | unserved;
     pc.vectors[sim::Pic8259::first_vector + irq] = run.host.vector;
+    if (!run.uart.held.empty()) uart.receive(run.uart.held);
 }
 
 // What the relay met and did along the way.
@@ -167,19 +235,30 @@ struct Observed {
     std::vector<Write> writes;
 };
 
-void observe(sim::Machine& pc, int port, const std::vector<size_t>& flips, Observed& seen)
+// The carrier tests are the program's reads of modem status; its receive
+// handler reads it too, with its line in service at the 8259.
+void observe(sim::Machine& pc, int port, const Run& run, Observed& seen)
 {
-    pc.on_stdout = [&pc, port, &seen](const std::string& text) {
+    pc.on_stdout = [&pc, port, &seen](const std::string&) {
         const size_t sent = port ? pc.com(port).transmitted().size() : 0;
         seen.writes.push_back({pc.stdout_text.size(), sent});
     };
     if (!port) return;
     sim::Uart& uart = pc.com(port);
-    uart.before_read = [&uart, &flips, &seen, reads = size_t{0}](uint8_t offset) mutable {
-        for (size_t flip : flips)
-            if (flip == reads) uart.set_carrier(!(uart.msr & uart::carrier));
-        ++reads;
-        if (offset == uart::modem_status) seen.carrier_tests.push_back(uart.msr & uart::carrier);
+    const uint8_t line = 1 << com_port(port)->irq;
+    uart.before_read = [&pc, &uart, &run, &seen, line, reads = size_t{0}](uint8_t offset) mutable {
+        const size_t read = reads++;
+        const bool by_handler = pc.pic.in_service & line;
+        for (size_t flip : run.carrier_flips)
+            if (flip == read) uart.set_carrier(!(uart.msr & uart::carrier));
+        for (const Arrival& arrival : run.arrivals) {
+            if (arrival.read != read) continue;
+            if (arrival.is_break)
+                uart.receive_break();
+            else
+                uart.receive(arrival.bytes);
+        }
+        if (offset == uart::modem_status && !by_handler) seen.carrier_tests.push_back(uart.msr & uart::carrier);
     };
 }
 
@@ -245,13 +324,15 @@ void check_relay_file(const uint8_t* data, size_t size, const ProgramRun& run_pr
     pc.reset();
     arrange(pc, run);
     Observed seen;
-    observe(pc, port, run.carrier_flips, seen);
+    observe(pc, port, run, seen);
     run_relay(pc, std::string(1, run.host.digit) + ",3," + file_name, run_program);
 
     expect_console(pc, outcome);
     std::vector<size_t> sent_after;
     if (port) {
         expect_equal("the caller's bytes", pc.com(port).transmitted(), caller_bytes(outcome, seen.carrier_tests, sent_after));
+        // Whatever the caller typed while the relay held the port was its to take.
+        expect_equal("the caller's bytes left in the UART", pc.com(port).held_bytes(), "");
     } else {
         expect("no port was touched", pc.accesses.empty());
         sent_after.assign(outcome.texts.size(), 0);

@@ -34,20 +34,22 @@ inline void expect_report(const std::string& shown, size_t from, const std::stri
     if (!hex_location) disagree("the report's code location", location, "XXXX:XXXX\r\n");
 }
 
-// Everything of the four ports that the relay must give back: the two
-// vectors, the 8259's mask, and each UART's interrupt enable, modem
-// control, line control and divisor.
+// Everything of the four ports that the relay must give back or leave
+// alone: the two vectors, the 8259's mask, and each UART's interrupt
+// enable, modem control, line control, divisor, FIFO control and scratch.
 inline std::string port_state(sim::Machine& pc)
 {
-    char text[160];
-    int length = std::snprintf(text, sizeof text, "vectors %04X:%04X %04X:%04X mask %02X", pc.vectors[0x0B].segment,
-                               pc.vectors[0x0B].offset, pc.vectors[0x0C].segment, pc.vectors[0x0C].offset, pc.pic.mask);
+    char text[64];
+    std::snprintf(text, sizeof text, "vectors %04X:%04X %04X:%04X mask %02X", pc.vectors[0x0B].segment,
+                  pc.vectors[0x0B].offset, pc.vectors[0x0C].segment, pc.vectors[0x0C].offset, pc.pic.mask);
+    std::string state = text;
     for (int port = 1; port <= 4; ++port) {
         const sim::Uart& u = pc.com(port);
-        length += std::snprintf(text + length, sizeof text - length, " | IER %02X MCR %02X LCR %02X DL %02X%02X", u.ier,
-                                u.mcr, u.lcr, u.dlm, u.dll);
+        std::snprintf(text, sizeof text, " | IER %02X MCR %02X LCR %02X DL %02X%02X FCR %02X SCR %02X", u.ier, u.mcr,
+                      u.lcr, u.dlm, u.dll, u.fifo_control(), u.scr);
+        state += text;
     }
-    return text;
+    return state;
 }
 
 // Runs SENDARO from start-up, output redirected as in a host's batch file,

@@ -1,4 +1,5 @@
-// The 8250 model, reached through the ports as a program reaches it.
+// The 16550A model (an 8250/16450 with its FIFOs off), reached through the
+// ports as a program reaches it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +113,110 @@ TEST_F(UartTest, ReceivedDataOutranksModemStatus)
     EXPECT_EQ(reg(uart::interrupt_id), 0x00);
     reg(uart::modem_status);
     EXPECT_EQ(reg(uart::interrupt_id), uart::no_interrupt);
+}
+
+TEST_F(UartTest, FifoControlIsWriteOnlyAndShowsInTheIdentification)
+{
+    set(uart::fifo_control, uart::clear_receive_fifo | uart::trigger_14);  // ignored while the FIFOs are off
+    EXPECT_EQ(reg(uart::interrupt_id), uart::no_interrupt);
+    EXPECT_EQ(chip.fifo_control(), 0);
+    set(uart::fifo_control, uart::fifo_enable | uart::trigger_8);
+    EXPECT_EQ(reg(uart::interrupt_id), uart::fifos_enabled | uart::no_interrupt);
+    EXPECT_EQ(chip.fifo_control(), uart::fifo_enable | uart::trigger_8);
+    set(uart::fifo_control, 0);
+    EXPECT_EQ(reg(uart::interrupt_id), uart::no_interrupt);
+}
+
+// Sixteen bytes wait in the FIFO; the seventeenth is lost and line status
+// says overrun, where with the FIFOs off each byte replaces the last.
+TEST_F(UartTest, ReceiveFifoHoldsSixteenBytes)
+{
+    set(uart::fifo_control, uart::fifo_enable);
+    const std::string burst = "ABCDEFGHIJKLMNOPQ";
+    chip.receive(burst);
+    EXPECT_EQ(reg(uart::line_status) & (uart::data_ready | uart::overrun), uart::data_ready | uart::overrun);
+    std::string read;
+    while (reg(uart::line_status) & uart::data_ready) read += static_cast<char>(reg(uart::data));
+    EXPECT_EQ(read, burst.substr(0, 16));
+}
+
+// Received data is identified once the FIFO holds the trigger level; fewer
+// bytes time out in the pause after their burst.
+TEST_F(UartTest, TriggerLevelDecidesBetweenDataAndTimeout)
+{
+    struct Case {
+        uint8_t trigger;
+        size_t bytes;
+        std::vector<uint8_t> identified_while_arriving;
+        uint8_t identified_after;
+    };
+    const Case cases[] = {
+        {uart::trigger_1, 1, {0xC4}, 0xC4},
+        {uart::trigger_4, 3, {0xC1, 0xC1, 0xC1}, 0xCC},
+        {uart::trigger_4, 5, {0xC1, 0xC1, 0xC1, 0xC4, 0xC4}, 0xC4},
+        {uart::trigger_8, 8, {0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC1, 0xC4}, 0xC4},
+        {uart::trigger_14, 13, std::vector<uint8_t>(13, 0xC1), 0xCC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trigger bits " << int{c.trigger} << ", " << c.bytes << " bytes");
+        pc.reset();
+        set(uart::interrupt_enable, uart::received_data_interrupt);
+        set(uart::fifo_control, uart::fifo_enable | uart::clear_receive_fifo | c.trigger);
+        std::vector<uint8_t> identified;
+        chip.line_changed = [&] { identified.push_back(chip.identify() | uart::fifos_enabled); };
+        chip.receive(std::string(c.bytes, 'x'));
+        identified.pop_back();  // the pause after the burst
+        EXPECT_EQ(identified, c.identified_while_arriving);
+        EXPECT_EQ(reg(uart::interrupt_id), c.identified_after);
+    }
+}
+
+// A timeout that has come stays while more bytes arrive: an edge-triggered
+// 8259 sees no new rise for them.
+TEST_F(UartTest, TimeoutStandsThroughTheNextBurst)
+{
+    set(uart::interrupt_enable, uart::received_data_interrupt);
+    set(uart::fifo_control, uart::fifo_enable | uart::trigger_14);
+    chip.receive("ab");
+    bool line_fell = false;
+    chip.line_changed = [&] { line_fell |= chip.identify() == uart::no_interrupt; };
+    chip.receive("cdef");
+    EXPECT_FALSE(line_fell);
+    EXPECT_EQ(reg(uart::interrupt_id), 0xCC);
+}
+
+TEST_F(UartTest, FifoControlEmptiesTheReceiveFifo)
+{
+    set(uart::fifo_control, uart::fifo_enable);
+    chip.receive("ab");
+    set(uart::fifo_control, uart::fifo_enable | uart::trigger_4);  // the bytes stay
+    EXPECT_EQ(chip.held_bytes(), "ab");
+    set(uart::fifo_control, uart::fifo_enable | uart::clear_receive_fifo);
+    EXPECT_EQ(chip.held_bytes(), "");
+    EXPECT_EQ(reg(uart::line_status) & uart::data_ready, 0);
+    chip.receive("cd");
+    set(uart::fifo_control, 0);  // turning the FIFOs off empties them too
+    EXPECT_EQ(chip.held_bytes(), "");
+}
+
+// Clearing the transmit FIFO drops a byte still waiting to go out.
+TEST_F(UartTest, FifoControlEmptiesTheTransmitter)
+{
+    set(uart::fifo_control, uart::fifo_enable);
+    chip.transmit_takes(2);
+    set(uart::data, 'A');
+    set(uart::fifo_control, uart::fifo_enable | uart::clear_transmit_fifo);
+    EXPECT_NE(reg(uart::line_status) & uart::holding_empty, 0);
+    reg(uart::line_status);
+    EXPECT_EQ(chip.transmitted(), "");
+}
+
+TEST_F(UartTest, BreakArrivesAsAZeroByte)
+{
+    chip.receive_break();
+    EXPECT_EQ(reg(uart::line_status) & (uart::data_ready | uart::break_received), uart::data_ready | uart::break_received);
+    EXPECT_EQ(reg(uart::line_status) & uart::break_received, 0);
+    EXPECT_EQ(reg(uart::data), 0);
 }
 
 // A sender that does not wait for the holding register loses bytes.

@@ -1,0 +1,64 @@
+// SENDARO's machine code on a 16550A whose host left bytes in the receive
+// buffer with the interrupt line up, its request already taken by the
+// BIOS's handler, which only acknowledges the 8259: the line then never
+// rises again for SENDARO's handler unless the open empties the buffer.
+// Whatever the caller types while the relay holds the port is the relay's
+// to take; none of it may be left for the host to read afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/uart_registers.h"
+#include "tests/machine_code/programs.h"
+
+namespace {
+
+using namespace machine_code;
+
+struct LeftBehind {
+    const char* name;
+    uint8_t fifo_control;
+    size_t bytes_held;
+    size_t typed_while_the_open_empties_it;  // at its second read of line status
+};
+
+const LeftBehind cases[] = {
+    {"no_fifo_one_byte", 0, 1, 0},
+    {"fifo_at_trigger_1_three_bytes", uart::fifo_enable | uart::trigger_1, 3, 0},
+    {"fifo_at_trigger_4_five_bytes", uart::fifo_enable | uart::trigger_4, 5, 0},
+    {"fifo_at_trigger_14_full", uart::fifo_enable | uart::trigger_14, uart::receive_fifo_size, 0},
+    {"fifo_full_and_refilled_while_emptied", uart::fifo_enable | uart::trigger_14, uart::receive_fifo_size, 20},
+};
+
+class BytesLeftInTheUart : public testing::TestWithParam<LeftBehind> {};
+
+TEST_P(BytesLeftInTheUart, NeitherThoseNorTheCallersReachTheHost)
+{
+    sim::Machine& pc = fresh_pc();
+    sim::Uart& com2 = pc.com(2);
+    com2.write(uart::fifo_control, GetParam().fifo_control);
+    com2.set_modem_control(uart::dtr | uart::rts | uart::out2);
+    com2.write(uart::interrupt_enable, uart::received_data_interrupt);
+    pc.pic.mask &= ~0x08;  // IRQ 3, its vector the BIOS's
+    com2.receive(std::string(GetParam().bytes_held, 'h'));
+    pc.files["NEWS.TXT"].bytes = "ONE\r\nTWO\r\n";
+    pc.stdout_redirected = true;
+    pc.on_send = [&] {
+        if (com2.transmitted().size() % 4 == 0) com2.receive("typed");
+    };
+    com2.before_read = [&, line_status_reads = 0](uint8_t offset) mutable {
+        if (offset == uart::line_status && ++line_status_reads == 2)
+            com2.receive(std::string(GetParam().typed_while_the_open_empties_it, 't'));
+    };
+
+    const Ending ending = run_image("SENDARO", "2,3,NEWS.TXT");
+    EXPECT_EQ(ending.fault, "");
+    EXPECT_EQ(com2.transmitted(), "\r\nONE\r\nTWO\r\n");
+    EXPECT_EQ(com2.held_bytes(), "");
+    EXPECT_EQ(com2.fifo_control(), GetParam().fifo_control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, BytesLeftInTheUart, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<LeftBehind>& info) { return info.param.name; });
+
+}  // namespace
