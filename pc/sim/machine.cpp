@@ -186,22 +186,22 @@ void Machine::call_handler(FarPtr address, int irq)
     handler_out(pic::command, pic::end_of_interrupt);
 }
 
-// The model of the serial kit's handler: when its UART identifies nothing
-// pending, the interrupt came from another chip on the line and goes on to
-// the previous handler, or is acknowledged when there was none. Otherwise it
-// clears each cause the UART names, taking the received bytes, and
-// acknowledges the 8259.
+// The twin of the serial kit's handler (handlers.S), step for step: when
+// its UART identifies nothing pending, the interrupt came from another chip
+// on the line and goes on to the previous handler, or is acknowledged when
+// there was none. Otherwise it takes received bytes while line status says
+// one is there, reads modem status, and asks again, until the UART
+// identifies nothing; then it acknowledges the 8259.
 void Machine::run_receive_handler(const ReceiveHandler& handler, int irq)
 {
     auto read = [&](uint8_t offset) { return handler_in(handler.uart_base + offset); };
-    uint8_t id = read(uart::interrupt_id);
-    const bool had_previous = !(handler.previous == FarPtr{0, 0});
-    if ((id & uart::no_interrupt) && had_previous) return call_handler(handler.previous, irq);
-    for (; !(id & uart::no_interrupt); id = read(uart::interrupt_id)) {
-        const uint8_t cause = id & uart::interrupt_cause;
-        if (cause == uart::line_status_changed) read(uart::line_status);
-        if (cause == uart::data_received) handler_received += static_cast<char>(read(uart::data));
-        if (cause == uart::modem_status_changed) read(uart::modem_status);
+    if (read(uart::interrupt_id) & uart::no_interrupt) {
+        if (!(handler.previous == FarPtr{0, 0})) return call_handler(handler.previous, irq);
+    } else {
+        do {
+            while (read(uart::line_status) & uart::data_ready) handler_received += static_cast<char>(read(uart::data));
+            read(uart::modem_status);
+        } while (!(read(uart::interrupt_id) & uart::no_interrupt));
     }
     handler_out(pic::command, pic::end_of_interrupt);
 }
