@@ -165,6 +165,22 @@ inline LinesFile lines_of_one_character(const std::vector<size_t>& lengths)
     return file;
 }
 
+// A line whose CR LF end `past_the_block` bytes after the end of the
+// file's first 8 KB block (before it, when negative), where its cells may
+// still wait to be written when the next block comes in over it: rows of 78
+// characters and CR LF before it, one line after it. The file ends in a
+// Ctrl-Z and a block's worth after it, so that the next read fills the
+// whole block.
+inline LinesFile line_ending_by_the_block_end(int past_the_block)
+{
+    LinesFile file;
+    for (int n = 0; n < 102; ++n) file.lines.push_back(std::string(78, static_cast<char>('0' + n % 64)));
+    file.lines.push_back(std::string(8192 + past_the_block - 102 * 80 - 2, 'E'));
+    file.lines.push_back("NEXT");
+    file.bytes = with_crlf(file.lines) + "\x1A" + std::string(8192, 'z');
+    return file;
+}
+
 // A line is shown only once it has gone to the UART whole: at each byte the
 // program writes into video memory and each write to standard output,
 // every line of which it shows a character has been written to the
@@ -231,26 +247,33 @@ struct PipelineCase {
 // Each shape at speeds from a UART always ready to one that gives the side
 // work dozens of steps a character: the varied lines; lines of one
 // character each, one of them longer than the gathering of redirected
-// output holds, one across the first 8 KB block; three blocks of lines.
+// output holds, one across the first 8 KB block; three blocks of lines; a
+// line ending at each byte around the first block's end.
 inline std::vector<PipelineCase> pipeline_cases()
 {
     struct Shape {
-        const char* name;
+        std::string name;
         LinesFile file;
         std::vector<unsigned> speeds;
         bool lines_tell_apart;
     };
     const std::vector<unsigned> every_speed = {0, 1, 2, 3, 5, 8, 13, 40};
-    const Shape shapes[] = {
+    std::vector<Shape> shapes = {
         {"varied lines", varied_lines(2000, 1), every_speed, false},
         {"lines of one character", lines_of_one_character({3, 0, 300, 81, 1, 2100, 5, 79, 0, 257}), every_speed, true},
         {"three blocks", varied_lines(3 * 8192, 2), {0, 2, 9}, false},
     };
+    for (int past = -4; past <= 4; ++past) {
+        const std::string bytes = std::to_string(past < 0 ? -past : past) + " bytes ";
+        shapes.push_back({"CR LF ending " + (past == 0 ? "at" : bytes + (past < 0 ? "before" : "after")) +
+                              " the block's end",
+                          line_ending_by_the_block_end(past), {0, 3, 40}, false});
+    }
     std::vector<PipelineCase> cases;
     for (const Shape& shape : shapes)
         for (unsigned speed : shape.speeds)
             for (bool redirected : {false, true})
-                cases.push_back({std::string(shape.name) + ", " + std::to_string(speed) + " reads a character" +
+                cases.push_back({shape.name + ", " + std::to_string(speed) + " reads a character" +
                                      (redirected ? ", redirected" : ", on the screen"),
                                  shape.file, speed, redirected, shape.lines_tell_apart});
     return cases;

@@ -5,7 +5,6 @@
 // file's block, and only the real code shows what becomes of them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "tests/case_name.h"
@@ -90,52 +89,5 @@ TEST_P(PassEnding, ShowsEveryLineTheCallerGotThenTheReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PassEnding, testing::ValuesIn(pass_end_cases()), NamedAfterCase());
-
-// A line whose CR LF end at each byte around the end of the file's first
-// 8 KB block, on the screen, where its cells may still wait to be written
-// when the next block comes in over it: each line is shown with its own
-// characters. The file ends in a Ctrl-Z and a block's worth after it, so
-// that the next read fills the whole block.
-struct BlockEndCase {
-    std::string name;
-    LinesFile file;
-    unsigned transmit_reads;
-};
-
-std::vector<BlockEndCase> block_end_cases()
-{
-    std::vector<BlockEndCase> cases;
-    for (int past_the_block = -4; past_the_block <= 4; ++past_the_block)
-        for (unsigned reads : {0u, 3u, 40u}) {
-            // Rows of 78 characters and CR LF, a line whose CR LF end the
-            // given number of bytes past the block's end, one more.
-            LinesFile file;
-            for (int n = 0; n < 102; ++n) file.lines.push_back(std::string(78, static_cast<char>('0' + n % 64)));
-            file.lines.push_back(std::string(8192 + past_the_block - 102 * 80 - 2, 'E'));
-            file.lines.push_back("NEXT");
-            file.bytes = with_crlf(file.lines) + "\x1A" + std::string(8192, 'z');
-            const std::string where = past_the_block == 0 ? "at"
-                                      : std::to_string(std::abs(past_the_block)) +
-                                            (past_the_block < 0 ? " bytes before" : " bytes after");
-            cases.push_back({"CR LF ending " + where + " the block's end, " + std::to_string(reads) +
-                                 " reads a character",
-                             file, reads});
-        }
-    return cases;
-}
-
-class LineAtTheBlockEnd : public FreshPc, public testing::WithParamInterface<BlockEndCase> {};
-
-TEST_P(LineAtTheBlockEnd, IsShownWithItsOwnCharacters)
-{
-    const BlockEndCase& c = GetParam();
-    const Screen before = prepare_screen_with_the_cursor_at_the_bottom(pc, 25);
-    pc.com(2).transmit_takes(c.transmit_reads);
-    pc.files["NEWS.TXT"].bytes = c.file.bytes;
-    EXPECT_EQ(run_program("2,3,NEWS.TXT"), exited(0));
-    expect_screen(screen_of(pc, 25), after_lines(before, c.file.lines));
-}
-
-INSTANTIATE_TEST_SUITE_P(Offsets, LineAtTheBlockEnd, testing::ValuesIn(block_end_cases()), NamedAfterCase());
 
 }  // namespace
