@@ -150,13 +150,16 @@ void Machine::sample_lines()
 
 void Machine::raise_pending_interrupts()
 {
+    // The 8259 latches every edge, one that comes while a handler runs too:
+    // the request then waits for the handler's end of interrupt, as on a PC.
+    sample_lines();
     if (delivering_) return;
     for (;;) {
-        sample_lines();
         if (cpu_takes_interrupts || !interrupts_enabled) return;
         const int irq = pic.pending();
         if (irq < 0) return;
         deliver(irq);
+        sample_lines();
     }
 }
 

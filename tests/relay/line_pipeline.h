@@ -264,7 +264,8 @@ inline std::vector<PipelineCase> pipeline_cases()
         {"three blocks", varied_lines(3 * 8192, 2), {0, 2, 9}, false},
     };
     for (int past = -4; past <= 4; ++past) {
-        const std::string bytes = std::to_string(past < 0 ? -past : past) + " bytes ";
+        const int distance = past < 0 ? -past : past;
+        const std::string bytes = std::to_string(distance) + (distance == 1 ? " byte " : " bytes ");
         shapes.push_back({"CR LF ending " + (past == 0 ? "at" : bytes + (past < 0 ? "before" : "after")) +
                               " the block's end",
                           line_ending_by_the_block_end(past), {0, 3, 40}, false});
