@@ -13,7 +13,17 @@ constexpr uint8_t all_interrupts =
 uint8_t Uart::read(uint8_t offset)
 {
     if (before_read) before_read(offset & 7);
-    switch (offset & 7) {
+    // A read can clear what raised the line (a byte taken, a status read):
+    // the 8259 must see it fall, so that the next rise is an edge.
+    const bool line_before = interrupt_line();
+    const uint8_t value = register_value(offset & 7);
+    if (interrupt_line() != line_before) changed();
+    return value;
+}
+
+uint8_t Uart::register_value(uint8_t offset)
+{
+    switch (offset) {
     case data:
         return divisor_latched() ? dll : take_received();
     case interrupt_enable:

@@ -80,6 +80,7 @@ public:
             lsr = uart::holding_empty | uart::transmitter_empty, msr = 0, scr = 0, dll = 1, dlm = 0;
 
 private:
+    uint8_t register_value(uint8_t offset);  // read's switch on the offset, with the side effects
     bool divisor_latched() const { return lcr & uart::divisor_latch_access; }
     void start_transmit(uint8_t byte);
     void finish_transmit();
