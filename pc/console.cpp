@@ -5,8 +5,6 @@
 
 #include "pc/dos_services.h"
 #include "pc/screen.h"
-// copy_in_words: each target's own copy, found on its include path.
-#include "text_scan.h"
 
 namespace {
 
@@ -45,37 +43,26 @@ void write_gathered_lines()
 
 }  // namespace
 
-void begin_showing_line(TextView line_and_crlf, CellRun& cells)
+void begin_showing_line(TextView line_and_crlf, SideWork& side)
 {
-    if (where_lines_go() == Output::screen)
-        screen::place_next_line(line_and_crlf.chars, static_cast<uint16_t>(line_and_crlf.length - 2), cells);
+    if (where_lines_go() == Output::standard_output) return gather(line_and_crlf.chars, line_and_crlf.length);
+    const uint16_t count = static_cast<uint16_t>(line_and_crlf.length - 2);
+    if (screen_copy::holds_the_page())
+        screen_copy::place_line(line_and_crlf.chars, count, side);
     else
-        gather(line_and_crlf.chars, line_and_crlf.length);
+        screen::write_line(line_and_crlf.chars, count);
 }
-
-namespace {
-
-// Room for the characters of a whole screen of 80 by 25.
-char held[80 * 25];
-
-void hold_cells(CellRun& cells)
-{
-    if (cells.count > sizeof held) return finish_showing(cells);
-    copy_in_words(held, cells.chars, cells.count);
-    cells.chars = held;
-}
-
-}  // namespace
 
 void let_go_of_file_text(CellRun& cells)
 {
-    hold_cells(cells);
+    finish_showing(cells);
     write_gathered_lines();
 }
 
-void show_everything_held(CellRun& cells)
+void show_everything_held(SideWork& side)
 {
-    finish_showing(cells);
+    finish_showing(side.cells);
+    screen_copy::show_all(side.paint);
     write_gathered_lines();
 }
 

@@ -67,17 +67,6 @@ Page& current_page()
 
 uint16_t blank_cell() { return blank | (attribute_known ? attribute : usual_attribute) << 8; }
 
-// Until colours are set, lines take the attribute under the cursor where
-// the first one starts.
-uint8_t line_attribute(const Page& page)
-{
-    if (!attribute_known) {
-        attribute = far_read8(page.segment, page.offset_of(page.row, page.column) + 1);
-        attribute_known = true;
-    }
-    return attribute;
-}
-
 // The bottom right of the page, where the scrolls' window ends.
 uint16_t corner_of(const Page& page) { return bios::position(page.rows - 1, page.columns - 1); }
 
@@ -90,6 +79,15 @@ void scroll_up(const Page& page, uint16_t lines)
 }
 
 }  // namespace
+
+uint8_t line_attribute(const Page& page)
+{
+    if (!attribute_known) {
+        attribute = far_read8(page.segment, page.offset_of(page.row, page.column) + 1);
+        attribute_known = true;
+    }
+    return attribute;
+}
 
 void set_colours(uint8_t foreground, uint8_t background)
 {
@@ -104,15 +102,23 @@ void clear()
     bios::set_cursor(page.number, 0, 0);
 }
 
+namespace {
+
+// A line's cells as the screen leaves them to write: the characters that
+// stay in view, from the cell at `offset` on.
+struct PlacedLine {
+    const char* chars;
+    uint16_t count;
+    uint16_t offset;
+};
+
 // The rows of a page follow one another in video memory, so a line that
 // wraps is one run of cells from the cursor on: the screen scrolls first by
 // as many rows as the line takes beyond the last one, and the cells that
 // this takes out of view are never written. A cursor past the right edge
 // counts as at it.
-CellRun place_line(const char* chars, uint16_t count)
+PlacedLine place_line(const Page& page, const char* chars, uint16_t count)
 {
-    Page& page = current_page();
-    const uint8_t colours = line_attribute(page);
     const uint16_t columns = page.columns;
     const uint16_t column = page.column < columns ? page.column : columns;
     uint16_t first = page.row * columns + column;  // cells from the page's start
@@ -132,60 +138,17 @@ CellRun place_line(const char* chars, uint16_t count)
         next_row = page.rows - 1;
     }
     bios::set_cursor(page.number, static_cast<uint8_t>(next_row), 0);
-    return {chars + out_of_view, static_cast<uint16_t>(count - out_of_view), page.segment,
-            static_cast<uint16_t>(page.start + 2 * first), colours};
-}
-
-namespace {
-
-// The bottom row as the quick placement below looks at it, worked out from
-// the page once a line has been placed the full way.
-struct BottomRow {
-    // The shortest line that does not fit in a row: zero until the row is
-    // known, so that until then every line goes the full way.
-    uint16_t too_long;
-    uint16_t cursor;           // where the page's cursor word stands in the BIOS data
-    uint16_t cursor_at_start;  // that word at the bottom row's start
-    uint16_t corner;           // of the page, for the scroll
-    uint16_t row_above;        // offset of the first cell of the row above it
-};
-BottomRow bottom_row;
-
-BottomRow bottom_row_of(const Page& page)
-{
-    const uint16_t bottom = page.rows - 1;
-    return {static_cast<uint16_t>(page.columns + 1), static_cast<uint16_t>(bios_data::cursors + 2 * page.number),
-            bios::position(bottom, 0), corner_of(page), page.offset_of(bottom - 1, 0)};
+    return {chars + out_of_view, static_cast<uint16_t>(count - out_of_view), static_cast<uint16_t>(page.start + 2 * first)};
 }
 
 }  // namespace
 
-// The usual case of a line after a line, in a few instructions: the line
-// before left the cursor at the start of the bottom row, and this one fits
-// in a row. So one row scrolls in, the line takes the row above the cursor,
-// and the cursor stays where it is.
-void place_next_line(const char* chars, uint16_t count, CellRun& cells)
-{
-    const BottomRow& bottom = bottom_row;
-    if (count >= bottom.too_long || read_bios16(bottom.cursor) != bottom.cursor_at_start) {
-        cells = place_line(chars, count);
-        bottom_row = bottom_row_of(screen_page);
-        return;
-    }
-    bios::scroll_up(1, bottom.corner, attribute);
-    cells = {chars, count, screen_page.segment, bottom.row_above, attribute};
-}
-
-void write_cells(CellRun& cells)
-{
-    far_write_cells(cells.segment, cells.offset, cells.chars, cells.count, cells.attribute);
-    cells.count = 0;
-}
-
 void write_line(const char* chars, uint16_t count)
 {
-    CellRun cells = place_line(chars, count);
-    write_cells(cells);
+    const Page& page = current_page();
+    const uint8_t colours = line_attribute(page);
+    const PlacedLine line = place_line(page, chars, count);
+    far_write_cells(page.segment, line.offset, line.chars, line.count, colours);
 }
 
 }  // namespace screen

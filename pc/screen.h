@@ -1,8 +1,6 @@
 #pragma once
 #include <stdint.h>
 
-#include "pc/side_work.h"
-
 // The text screen, written directly in video memory (colour or monochrome
 // adapter, active page), with the BIOS cursor kept in step.
 namespace screen {
@@ -38,14 +36,7 @@ void clear();
 // Writes the characters at the cursor, wrapping at the right edge and scrolling
 // at the bottom; the cursor then stands at the start of the next line.
 void write_line(const char* chars, uint16_t count);
-// What write_line does but for writing the cells: the screen scrolled to
-// make room for the line and the cursor put after it. The cells it leaves
-// to write come back, for the send loop to write while the next line goes
-// to the caller (cells scrolled out of view on the way are left out);
-// write_cells writes what is left of them.
-CellRun place_line(const char* chars, uint16_t count);
-// place_line quicker for the relay's run of lines, where most lines follow
-// one another at the bottom of the screen.
-void place_next_line(const char* chars, uint16_t count, CellRun& cells);
-void write_cells(CellRun& cells);
+// The attribute that lines take: the colours set, else the one found under
+// the page's cursor when the first line is written.
+uint8_t line_attribute(const Page& page);
 }  // namespace screen

@@ -7,16 +7,27 @@
 // line. Whoever sends says what the work is; the loop knows nothing of
 // screens or of text files.
 
-// Screen cells to write: each character of `chars` with `attribute`, at
-// segment:offset on, four at a time while four are left. The screen hands
-// them out (screen::place_line); what the loop does not get to is written
+// Cells to write into the console's copy of the screen: each character of
+// `chars` with `attribute`, from `to` on, four at a time while four are
+// left. The console hands them out; what the loop does not get to is written
 // afterwards (finish_showing).
 struct CellRun {
     const char* chars;
     uint16_t count;
+    uint16_t* to;
+    uint8_t attribute;
+};
+
+// The copy's cells going to video memory: `count` words from `from` on, to
+// segment:offset on, a doubleword a step. The copy is a ring of rows that
+// starts over at `ring_start` once `from` reaches `ring_end`.
+struct PaintRun {
+    const uint16_t* from;
+    uint16_t count;
     uint16_t segment;
     uint16_t offset;
-    uint8_t attribute;
+    const uint16_t* ring_start;
+    const uint16_t* ring_end;
 };
 
 // A scan for the first byte below a floor (at most 80h): moved on four bytes
@@ -33,8 +44,10 @@ struct LookAhead {
 
 constexpr uint32_t in_each_byte(uint8_t value) { return value * 0x01010101u; }
 
-// The cells first, then the look ahead.
+// The cells first, then the look ahead, then the painting: a line's cells
+// are in the copy before any of the copy goes to the screen again.
 struct SideWork {
     CellRun cells;
     LookAhead ahead;
+    PaintRun paint;
 };

@@ -67,7 +67,7 @@ Failure send_lines(SideWork& while_sending)
         if (failure != Failure::none) return failure;
         send_text(text, while_sending);
         finish_showing(while_sending.cells);
-        begin_showing_line(text, while_sending.cells);
+        begin_showing_line(text, while_sending);
     }
 }
 
@@ -77,7 +77,7 @@ Failure relay_lines()
 {
     SideWork while_sending{};
     Failure failure = send_lines(while_sending);
-    show_everything_held(while_sending.cells);
+    show_everything_held(while_sending);
     return failure;
 }
 

@@ -79,6 +79,19 @@ void far_write_cells(uint16_t segment, uint16_t offset, const char* chars, uint1
         far_set16(segment, offset + 2 * i, static_cast<uint8_t>(chars[i]) | attribute << 8);
 }
 
+void far_write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+{
+    ++pc().far_calls;
+    for (uint16_t i = 0; i < count; ++i) far_set16(segment, offset + 2 * i, words[i]);
+}
+
+void far_read_words(uint16_t segment, uint16_t offset, uint16_t* words, uint16_t count)
+{
+    ++pc().far_calls;
+    for (uint16_t i = 0; i < count; ++i)
+        words[i] = far_byte(segment, offset + 2 * i) | far_byte(segment, offset + 2 * i + 1) << 8;
+}
+
 // bios.h
 
 void bios::set_cursor(uint8_t page, uint8_t row, uint8_t column)

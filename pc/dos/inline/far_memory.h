@@ -55,3 +55,27 @@ inline void far_write_cells(uint16_t segment, uint16_t offset, const char* chars
         : "d"(segment), "b"(attribute)
         : "ax", "memory");
 }
+
+inline void far_write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+{
+    asm volatile(
+        "pushw %%es\n\t"
+        "mov %%dx, %%es\n\t"
+        "rep movsw (%%si), %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+D"(offset), "+S"(words), "+c"(count)
+        : "d"(segment)
+        : "memory");
+}
+
+inline void far_read_words(uint16_t segment, uint16_t offset, uint16_t* words, uint16_t count)
+{
+    asm volatile(
+        "pushw %%ds\n\t"
+        "mov %%dx, %%ds\n\t"
+        "rep movsw (%%si), %%es:(%%di)\n\t"
+        "popw %%ds"
+        : "+S"(offset), "+D"(words), "+c"(count)
+        : "d"(segment)
+        : "memory");
+}

@@ -30,14 +30,14 @@ inline void enable_interrupts() { asm volatile("sti" : : : "memory"); }
 // machine that keeps up with the line at all, and the UART still has the
 // character in its shift register to send meanwhile, so it never idles for it.
 // (Offsets are the low words of the pointers: one segment holds all. ES
-// holds the cells' segment while the loop runs.)
+// holds the painting's segment while the loop runs.)
 // `carrier_mask` is ORed into each modem status read: 80h passes every
 // test, for a send that does not check carrier.
 inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, const uint8_t& carrier_mask,
                           SideWork& side)
 {
     uint16_t left = count;
-    uint16_t cells = side.cells.offset;
+    uint16_t cells = reinterpret_cast<uintptr_t>(side.cells.to);
     // ES is saved in a word of its own, not on the stack: operands may be
     // addressed relative to SP, and a slot in the frame costs each call two
     // instructions more.
@@ -72,14 +72,15 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
         "jb 4f\n\t"
         "movl (%%edx), %%edx\n\t"
         "movb %%dl, %%al\n\t"
-        "stosw\n\t"
+        "movw %%ax, (%%di)\n\t"
         "movb %%dh, %%al\n\t"
-        "stosw\n\t"
+        "movw %%ax, 2(%%di)\n\t"
         "shrl $16, %%edx\n\t"
         "movb %%dl, %%al\n\t"
-        "stosw\n\t"
+        "movw %%ax, 4(%%di)\n\t"
         "movb %%dh, %%al\n\t"
-        "stosw\n\t"
+        "movw %%ax, 6(%%di)\n\t"
+        "addw $8, %%di\n\t"
         "addw $4, %[cells_from]\n\t"
         "subw $4, %[cells_left]\n\t"
         "jmp 1b\n"
@@ -87,7 +88,9 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
         "cmpw $0, %[cells_left]\n\t"
         "je 5f\n\t"
         "movb (%%edx), %%al\n\t"
-        "stosw\n\t"
+        "movw %%ax, (%%di)\n\t"
+        "incw %%di\n\t"
+        "incw %%di\n\t"
         "incw %[cells_from]\n\t"
         "decw %[cells_left]\n\t"
         "jmp 1b\n"
@@ -97,7 +100,7 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
         "5:\n\t"
         "movzwl %[ahead], %%edx\n\t"
         "cmpw %[ahead_until], %%dx\n\t"
-        "jae 1b\n\t"
+        "jae 10f\n\t"
         "movl (%%edx), %%eax\n\t"
         "movl %%eax, %%edx\n\t"
         "subl %[floor_in_each_byte], %%edx\n\t"
@@ -119,16 +122,36 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
         "movw %%dx, %[ahead]\n\t"
         "movw $0, %[ahead_until]\n\t"
         "jmp 1b\n"
+        // Else two cells of the copy to the screen, the copy's ring
+        // starting over at its end.
+        "10:\n\t"
+        "cmpw $0, %[paint_left]\n\t"
+        "je 1b\n\t"
+        "movzwl %[paint_from], %%edx\n\t"
+        "movl (%%edx), %%eax\n\t"
+        "addw $4, %%dx\n\t"
+        "cmpw %[ring_end], %%dx\n\t"
+        "jne 11f\n\t"
+        "movw %[ring_start], %%dx\n"
+        "11:\n\t"
+        "movw %%dx, %[paint_from]\n\t"
+        "movzwl %[paint_to], %%edx\n\t"
+        "movl %%eax, %%es:(%%edx)\n\t"
+        "addw $4, %[paint_to]\n\t"
+        "subw $2, %[paint_left]\n\t"
+        "jmp 1b\n"
         "8:\n\t"
         "movw %[saved_es], %%es\n"
         "9:"
         : "+S"(chars), "+c"(left), "+D"(cells), [cells_from] "+m"(side.cells.chars),
           [cells_left] "+m"(side.cells.count), [ahead] "+m"(side.ahead.from), [ahead_until] "+m"(side.ahead.until),
-          [saved_es] "=m"(saved_es)
+          [paint_from] "+m"(side.paint.from), [paint_left] "+m"(side.paint.count),
+          [paint_to] "+m"(side.paint.offset), [saved_es] "=m"(saved_es)
         : "b"(base), [carrier_mask] "m"(carrier_mask), [attribute] "m"(side.cells.attribute),
-          [segment] "m"(side.cells.segment), [floor_in_each_byte] "m"(side.ahead.floor_in_each_byte),
+          [segment] "m"(side.paint.segment), [floor_in_each_byte] "m"(side.ahead.floor_in_each_byte),
+          [ring_start] "m"(side.paint.ring_start), [ring_end] "m"(side.paint.ring_end),
           [modem_status] "n"(uart::modem_status), [holding_empty] "n"(uart::holding_empty)
         : "eax", "edx", "memory", "cc");
-    side.cells.offset = cells;
+    side.cells.to = reinterpret_cast<uint16_t*>(static_cast<uintptr_t>(cells));
     return count - left;
 }

@@ -48,3 +48,24 @@ inline void copy_in_words(char* to, const char* from, uint16_t count)
         :
         : "memory");
 }
+
+inline void fill_words(uint16_t* to, uint16_t value, uint16_t count)
+{
+    asm volatile("rep stosw" : "+D"(to), "+c"(count) : "a"(value) : "memory");
+}
+
+// Screen cells: each character with the attribute. Three instructions a cell.
+inline void put_cells(uint16_t* to, const char* chars, uint16_t count, uint8_t attribute)
+{
+    uint16_t cell = static_cast<uint16_t>(attribute << 8);
+    asm volatile(
+        "jcxz 2f\n"
+        "1:\n\t"
+        "lodsb\n\t"
+        "stosw\n\t"
+        "loop 1b\n"
+        "2:"
+        : "+D"(to), "+S"(chars), "+c"(count), "+a"(cell)
+        :
+        : "memory");
+}

@@ -20,21 +20,30 @@ inline void side_work_step(SideWork& side)
     CellRun& cells = side.cells;
     if (cells.count > 0) {
         const uint16_t step = cells.count >= 4 ? 4 : 1;
-        far_write_cells(cells.segment, cells.offset, cells.chars, step, cells.attribute);
+        for (uint16_t i = 0; i < step; ++i) cells.to[i] = static_cast<uint8_t>(cells.chars[i]) | cells.attribute << 8;
         cells.chars += step;
-        cells.offset += 2 * step;
+        cells.to += step;
         cells.count -= step;
         return;
     }
     LookAhead& ahead = side.ahead;
-    if (ahead.from >= ahead.until) return;
-    for (int i = 0; i < 4; ++i)
-        if (static_cast<uint8_t>(ahead.from[i]) < static_cast<uint8_t>(ahead.floor_in_each_byte)) {
-            ahead.from += i;
-            ahead.until = nullptr;
-            return;
-        }
-    ahead.from += 4;
+    if (ahead.from < ahead.until) {
+        for (int i = 0; i < 4; ++i)
+            if (static_cast<uint8_t>(ahead.from[i]) < static_cast<uint8_t>(ahead.floor_in_each_byte)) {
+                ahead.from += i;
+                ahead.until = nullptr;
+                return;
+            }
+        ahead.from += 4;
+        return;
+    }
+    PaintRun& paint = side.paint;
+    if (paint.count == 0) return;
+    far_write_words(paint.segment, paint.offset, paint.from, 2);
+    paint.offset += 4;
+    paint.count -= 2;
+    paint.from += 2;
+    if (paint.from == paint.ring_end) paint.from = paint.ring_start;
 }
 
 inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, const uint8_t& carrier_mask,
