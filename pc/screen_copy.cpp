@@ -13,8 +13,12 @@ namespace {
 constexpr uint16_t blank = ' ';
 // Room for a page of 80 columns by 50 rows; a larger page is written
 // straight into video memory instead.
-constexpr uint16_t room = 80 * 50;
+constexpr uint16_t room_rows = 50, room = 80 * room_rows;
 uint16_t ring[room];
+// Of each of the ring's rows: the cells from its start that may hold other
+// than blanks. Blanking a row of a short line costs that line's length, not
+// the row's.
+uint16_t written[room_rows];
 
 struct Copy {
     bool holds_page;
@@ -26,47 +30,54 @@ struct Copy {
 };
 Copy copy;
 
-// The ring's index of a cell counted from the page's top left.
-uint16_t ring_index(uint16_t cell)
+uint16_t* cells_of_row(uint16_t ring_row) { return ring + ring_row * copy.page.columns; }
+
+// The ring's row that shows as a row of the page.
+uint16_t ring_row(uint16_t row)
 {
-    const uint16_t index = copy.top * copy.page.columns + cell;
-    return index < copy.cells ? index : index - copy.cells;
+    const uint16_t ring_row = copy.top + row;
+    return ring_row < copy.page.rows ? ring_row : ring_row - copy.page.rows;
 }
 
-// Cells from `cell` on, as far as the ring's end.
-uint16_t up_to_ring_end(uint16_t index, uint16_t count)
+void blank_row(uint16_t ring_row)
 {
-    const uint16_t left = copy.cells - index;
-    return count < left ? count : left;
+    fill_words(cells_of_row(ring_row), blank | copy.attribute << 8, written[ring_row]);
+    written[ring_row] = 0;
 }
 
-void blank_cells(uint16_t cell, uint16_t count)
-{
-    const uint16_t index = ring_index(cell), before_end = up_to_ring_end(index, count);
-    const uint16_t blank_cell = blank | copy.attribute << 8;
-    fill_words(ring + index, blank_cell, before_end);
-    fill_words(ring, blank_cell, count - before_end);
-}
-
-// The rows scrolled in at the bottom come blank; a scroll of the whole
-// page or more blanks all of it.
+// The top row, blanked, comes in as the bottom one.
 void scroll_up(uint16_t lines)
 {
-    const screen::Page& page = copy.page;
-    if (lines >= page.rows) {
-        copy.top = 0;
-        return blank_cells(0, copy.cells);
+    if (lines > copy.page.rows) lines = copy.page.rows;
+    for (; lines > 0; --lines) {
+        blank_row(copy.top);
+        if (++copy.top == copy.page.rows) copy.top = 0;
     }
-    copy.top += lines;
-    if (copy.top >= page.rows) copy.top -= page.rows;
-    blank_cells((page.rows - lines) * page.columns, lines * page.columns);
 }
 
-// A line's cells that run past the ring's end are written at once; the
-// rest wait for the send loop.
+void mark_written(uint16_t ring_row, uint16_t up_to)
+{
+    if (written[ring_row] < up_to) written[ring_row] = up_to;
+}
+
+// A line's cells in view, from the page's `cell` on. The ring's rows follow
+// the page's, so the cells are one run up to the ring's end; those past it
+// are written at once, the rest wait for the send loop.
 void hand_out_cells(uint16_t cell, const char* chars, uint16_t count, CellRun& cells)
 {
-    const uint16_t index = ring_index(cell), before_end = up_to_ring_end(index, count);
+    const uint16_t columns = copy.page.columns;
+    uint16_t row = cell / columns, column = cell % columns;
+    const uint16_t first_row = ring_row(row);
+    for (uint16_t left = count; left > 0; column = 0) {
+        const uint16_t end = left < columns - column ? column + left : columns;
+        mark_written(ring_row(row++), end);
+        left -= end - column;
+    }
+    const uint16_t index = first_row * columns + cell % columns, before_end = copy.cells - index;
+    if (count <= before_end) {
+        cells = {chars, count, ring + index, copy.attribute};
+        return;
+    }
     put_cells(ring, chars + before_end, count - before_end, copy.attribute);
     cells = {chars, before_end, ring + index, copy.attribute};
 }
@@ -74,7 +85,7 @@ void hand_out_cells(uint16_t cell, const char* chars, uint16_t count, CellRun& c
 void start_pass(PaintRun& paint)
 {
     const screen::Page& page = copy.page;
-    paint = {ring + copy.top * page.columns, copy.cells, page.segment, page.start, ring, ring + copy.cells};
+    paint = {cells_of_row(copy.top), copy.cells, page.segment, page.start, ring, ring + copy.cells};
     copy.pass_again = false;
 }
 
@@ -96,13 +107,14 @@ bool holds_the_page()
     const uint32_t cells = static_cast<uint32_t>(page.rows) * page.columns;
     // The send loop paints a doubleword a step, and the ring starts over at
     // a row's start: whole doublewords in a row.
-    if (cells > room || page.columns % 2 != 0) return false;
+    if (cells > room || page.rows > room_rows || page.columns % 2 != 0) return false;
     copy.attribute = screen::line_attribute(page);
     if (page.column > page.columns) page.column = page.columns;
     copy.page = page;
     copy.cells = static_cast<uint16_t>(cells);
     copy.top = 0;
     far_read_words(page.segment, page.start, ring, copy.cells);
+    for (uint16_t row = 0; row < page.rows; ++row) written[row] = page.columns;
     copy.holds_page = true;
     return true;
 }
@@ -116,13 +128,15 @@ void place_line(const char* chars, uint16_t count, SideWork& side)
 {
     screen::Page& page = copy.page;
     const uint16_t columns = page.columns, bottom = page.rows - 1;
-    uint16_t first;  // the line's first cell in view, from the page's top left
-    uint16_t out_of_view = 0;
     if (page.row == bottom && page.column == 0 && count <= columns) {
+        // The line takes the bottom row, which the scroll moves up one.
+        const uint16_t line_row = ring_row(bottom);
         scroll_up(1);
-        first = (bottom - 1) * columns;
+        mark_written(line_row, count);
+        side.cells = {chars, count, cells_of_row(line_row), copy.attribute};
     } else {
-        first = page.row * columns + page.column;
+        uint16_t first = page.row * columns + page.column;  // the line's first cell in view
+        uint16_t out_of_view = 0;
         const uint16_t end = page.column + count;  // from the start of the cursor's row
         const uint16_t next_row = page.row + (end > columns ? (end - 1) / columns + 1 : 1);
         page.row = next_row;
@@ -139,8 +153,8 @@ void place_line(const char* chars, uint16_t count, SideWork& side)
             page.row = bottom;
         }
         page.column = 0;
+        hand_out_cells(first, chars + out_of_view, count - out_of_view, side.cells);
     }
-    hand_out_cells(first, chars + out_of_view, count - out_of_view, side.cells);
     if (side.paint.count == 0)
         start_pass(side.paint);
     else
