@@ -37,7 +37,7 @@ inline uint16_t uart_send(uint16_t base, const char* chars, uint16_t count, cons
                           SideWork& side)
 {
     uint16_t left = count;
-    uint16_t cells = reinterpret_cast<uintptr_t>(side.cells.to);
+    uint16_t cells = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(side.cells.to));
     // ES is saved in a word of its own, not on the stack: operands may be
     // addressed relative to SP, and a slot in the frame costs each call two
     // instructions more.
