@@ -100,21 +100,31 @@ LinesFile over_256_rows(size_t columns)
     return in_place({text_of(256 * columns + columns / 2, 0), "AFTER", "END"});
 }
 
-// Lines of more cells than a screen of 80x25 holds, each way a line goes
-// the slow way, each followed by a short line that the slow way reads into
-// the same storage.
-LinesFile long_lines_the_slow_way()
+// A line of more cells than a screen of 80x25 holds, the slow way, then a
+// short line that the slow way reads into the same storage: the long line's
+// first cells must still show its own characters.
+enum class SlowWay { zero_byte, line_feed, cr_alone, across_the_block };
+
+LinesFile long_line_the_slow_way(SlowWay way)
 {
+    const std::string line = text_of(2500, 0);
     LinesFile file;
-    add_line_with_zero_byte(file, text_of(2500, 0));
-    add_line_with_zero_byte(file, "SHORT1");
-    add_line(file, text_of(1200, 1) + '\n' + text_of(1300, 2));  // a line feed alone is text
-    add_line_ending_in_cr(file, "SHORT2");
-    add_line_ending_in_cr(file, text_of(2500, 3));
-    add_line_with_zero_byte(file, "SHORT3");
-    add_line(file, text_of(2500, 4));  // from byte 7532 to 10034: across the first block's end
-    add_line_with_zero_byte(file, "SHORT4");
-    add_line_ending_in_cr(file, text_of(2100, 5));
+    switch (way) {
+    case SlowWay::zero_byte:
+        add_line_with_zero_byte(file, line);
+        break;
+    case SlowWay::line_feed:
+        add_line(file, line.substr(0, 1200) + '\n' + line.substr(1200));  // a line feed alone is text
+        break;
+    case SlowWay::cr_alone:
+        add_line_ending_in_cr(file, line);
+        break;
+    case SlowWay::across_the_block:
+        add_line(file, text_of(7000, 1));
+        add_line(file, line);  // from byte 7002 to 9504
+        break;
+    }
+    add_line_with_zero_byte(file, "SHORT");
     return file;
 }
 
@@ -143,7 +153,10 @@ std::vector<PlacementCase> placement_cases()
         add("lines around whole rows", bottom, 7, around_whole_rows(columns));
         add("lines taller than the screen", rows / 2, 5, taller_than_the_screen(columns, rows));
         add("a line of over 256 rows", bottom, 0, over_256_rows(columns));
-        add("long lines the slow way", bottom, 0, long_lines_the_slow_way());
+        add("a long line with a zero byte", bottom, 0, long_line_the_slow_way(SlowWay::zero_byte));
+        add("a long line with a line feed", bottom, 0, long_line_the_slow_way(SlowWay::line_feed));
+        add("a long line ending in a CR alone", bottom, 0, long_line_the_slow_way(SlowWay::cr_alone));
+        add("a long line across the block's end", bottom, 0, long_line_the_slow_way(SlowWay::across_the_block));
         add("an empty line from past the right edge", 3, right_edge, from_a_cursor_off_the_screen(columns, ""));
         add("two rows from far past the right edge", 5, 255, from_a_cursor_off_the_screen(columns, text_of(2 * columns, 0)));
         add("a line from past the bottom row's right edge", bottom, right_edge,
