@@ -8,6 +8,7 @@
 // may change.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,7 @@ struct PlacementCase {
     int row, column;  // the cursor as the program finds it
     LinesFile file;
 };
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<PlacementCase> placement_cases()
 {
