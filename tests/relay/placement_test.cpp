@@ -148,7 +148,7 @@ std::vector<PlacementCase> placement_cases()
     std::vector<PlacementCase> cases;
     for (const Layout& layout : layouts) {
         const size_t columns = layout.columns, rows = layout.rows;
-        const int bottom = layout.rows - 1, right_edge = layout.columns;
+        const int bottom = layout.rows - 1, below = layout.rows, right_edge = layout.columns;
         const auto add = [&](const std::string& shape, int row, int column, const LinesFile& file) {
             cases.push_back({layout.name + ", " + shape, layout, row, column, file});
         };
@@ -160,12 +160,13 @@ std::vector<PlacementCase> placement_cases()
         add("a long line ending in a CR alone", bottom, 0, long_line_the_slow_way(SlowWay::cr_alone));
         add("a long line across the block's end", bottom, 0, long_line_the_slow_way(SlowWay::across_the_block));
         add("an empty line from past the right edge", 3, right_edge, from_a_cursor_off_the_screen(columns, ""));
-        add("two rows from far past the right edge", 5, 255, from_a_cursor_off_the_screen(columns, text_of(2 * columns, 0)));
+        add("two rows from far past the right edge", 5, 255,
+            from_a_cursor_off_the_screen(columns, text_of(2 * columns, 0)));
         add("a line from past the bottom row's right edge", bottom, right_edge,
             from_a_cursor_off_the_screen(columns, "X"));
-        add("lines from below the screen", layout.rows, 3, from_a_cursor_off_the_screen(columns, "X"));
+        add("lines from below the screen", below, 3, from_a_cursor_off_the_screen(columns, "X"));
         add("lines from far below the screen", 200, 3, from_a_cursor_off_the_screen(columns, ""));
-        add("lines from below the screen and past its edge", layout.rows + 5, right_edge,
+        add("lines from below the screen and past its edge", below + 5, right_edge,
             from_a_cursor_off_the_screen(columns, text_of(columns, 0)));
     }
     return cases;
@@ -185,9 +186,10 @@ std::string prepare_screen(sim::Machine& pc, const PlacementCase& c)
     screen_pages::show_page(pc, c.layout.page);
     const uint16_t segment = c.layout.monochrome ? bios::monochrome_segment : bios::colour_segment;
     const uint16_t start = screen_pages::bios_word(pc, bios::data::page_offset);
-    for (uint16_t at = 0; at < screen_pages::bios_word(pc, bios::data::page_size); at += 2) {
-        pc.byte_at(segment, start + at) = static_cast<uint8_t>('a' + (at / 2 / c.layout.columns * 3 + at / 2) % 26);
-        pc.byte_at(segment, start + at + 1) = around;
+    for (uint16_t cell = 0; cell < screen_pages::bios_word(pc, bios::data::page_size) / 2; ++cell) {
+        const int row = cell / c.layout.columns;
+        pc.byte_at(segment, start + 2 * cell) = static_cast<uint8_t>('a' + (3 * row + cell) % 26);
+        pc.byte_at(segment, start + 2 * cell + 1) = around;
     }
     if (c.row < c.layout.rows && c.column < c.layout.columns)
         pc.byte_at(segment, start + 2 * (c.row * c.layout.columns + c.column) + 1) = under_the_cursor;
