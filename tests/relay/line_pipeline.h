@@ -6,6 +6,7 @@
 // the send loop gets to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -75,31 +76,34 @@ inline Screen screen_of(const sim::Machine& pc, size_t rows)
 // rows as it takes, in the attribute that stood under the cursor where the
 // first line began; the cursor then at the start of the row after it. The
 // rows below the screen's last come in blank, in that attribute, and the
-// screen shows the last rows up to the cursor's.
+// screen shows the last rows up to the cursor's. A cursor that another
+// program left past the right edge counts as at it, so that a line starts
+// on the next row; one below the screen counts as on its last row. Neither
+// stands on a cell, so a screen with such a cursor keeps one attribute.
 inline Screen after_lines(const Screen& before, const std::vector<std::string>& lines)
 {
     const size_t rows = before.characters.size(), columns = before.characters[0].size();
-    const char attribute = before.attributes[before.cursor_row][before.cursor_column];
+    size_t row = std::min(before.cursor_row, rows - 1), column = std::min(before.cursor_column, columns);
+    const char attribute = before.attributes[row][std::min(column, columns - 1)];
     Screen tape = before;
-    size_t cell = before.cursor_row * columns + before.cursor_column;
     for (const std::string& line : lines) {
-        const size_t taken = line.empty() ? 1 : (cell % columns + line.size() - 1) / columns + 1;
-        const size_t next_row = cell / columns + taken;
-        while (tape.characters.size() <= next_row) {
+        const size_t taken = line.empty() ? 1 : (column + line.size() - 1) / columns + 1;
+        while (tape.characters.size() <= row + taken) {
             tape.characters.push_back(std::string(columns, ' '));
             tape.attributes.push_back(std::string(columns, attribute));
         }
-        for (size_t i = 0; i < line.size(); ++i, ++cell) {
+        for (size_t i = 0, cell = row * columns + column; i < line.size(); ++i, ++cell) {
             tape.characters[cell / columns][cell % columns] = line[i];
             tape.attributes[cell / columns][cell % columns] = attribute;
         }
-        cell = next_row * columns;
+        row += taken;
+        column = 0;
     }
-    const size_t top = cell / columns >= rows ? cell / columns - (rows - 1) : 0;
+    const size_t top = row >= rows ? row - (rows - 1) : 0;
     Screen after;
     after.characters.assign(tape.characters.begin() + top, tape.characters.begin() + top + rows);
     after.attributes.assign(tape.attributes.begin() + top, tape.attributes.begin() + top + rows);
-    after.cursor_row = cell / columns - top;
+    after.cursor_row = row - top;
     return after;
 }
 
