@@ -83,7 +83,9 @@ void scroll_up(const Page& page, uint16_t lines)
 uint8_t line_attribute(const Page& page)
 {
     if (!attribute_known) {
-        attribute = far_read8(page.segment, page.offset_of(page.row, page.column) + 1);
+        // A cursor past the right edge stands on the row's last cell.
+        const uint16_t column = page.column < page.columns ? page.column : page.columns - 1;
+        attribute = far_read8(page.segment, page.offset_of(page.row, column) + 1);
         attribute_known = true;
     }
     return attribute;

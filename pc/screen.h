@@ -37,6 +37,7 @@ void clear();
 // at the bottom; the cursor then stands at the start of the next line.
 void write_line(const char* chars, uint16_t count);
 // The attribute that lines take: the colours set, else the one found under
-// the page's cursor when the first line is written.
+// the page's cursor when the first line is written (on the row's last cell
+// for a cursor past the right edge).
 uint8_t line_attribute(const Page& page);
 }  // namespace screen

@@ -2,12 +2,13 @@
 // a row's end or just either side of it, lines taller than the screen (one
 // of more than 256 rows among them), long lines read the slow way, a cursor
 // that another program left off the screen, and runs of short lines at the
-// bottom; on screens of 80 and 40 columns, of 25, 43 and 50 rows, on display
-// pages other than 0 and on the monochrome adapter. The final screen, every
-// cell and the cursor, must be the model's, and nothing outside the page
-// may change.
+// bottom; on screens of 80 and 40 columns, of 25, 43 and 50 rows, one of 132
+// columns that the relay writes straight, on display pages other than 0 and
+// on the monochrome adapter. The final screen, every cell and the cursor,
+// must be the model's, and nothing outside the page may change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct Layout {
 const Layout layouts[] = {
     {"80x25", 80, 25, 0, false},        {"80x25 on page 2", 80, 25, 2, false}, {"40x25 on page 3", 40, 25, 3, false},
     {"80x43 on page 2", 80, 43, 2, false}, {"80x50 on page 1", 80, 50, 1, false}, {"monochrome", 80, 25, 0, true},
+    // More cells than the relay keeps a copy of: written straight.
+    {"132x43", 132, 43, 0, false},
 };
 
 // Text in which each character tells its place in the line from the places
@@ -129,6 +132,15 @@ LinesFile long_line_the_slow_way(SlowWay way)
     return file;
 }
 
+// Short lines from the start of the bottom row, a screen of them and more:
+// each row of text that scrolls off comes back blank at the bottom.
+LinesFile screens_of_short_lines(size_t rows)
+{
+    std::vector<std::string> lines;
+    for (size_t n = 0; n < rows + 5; ++n) lines.push_back(text_of(n % 4, static_cast<int>(n)));
+    return in_place(lines);
+}
+
 // A run of lines that starts from a cursor off the screen.
 LinesFile from_a_cursor_off_the_screen(size_t columns, const std::string& first)
 {
@@ -154,7 +166,9 @@ std::vector<PlacementCase> placement_cases()
         };
         add("lines around whole rows", bottom, 7, around_whole_rows(columns));
         add("lines taller than the screen", rows / 2, 5, taller_than_the_screen(columns, rows));
-        add("a line of over 256 rows", bottom, 0, over_256_rows(columns));
+        // A line holds 32,767 characters with its CR LF: 248 rows of 132.
+        if (257 * columns < 32767) add("a line of over 256 rows", bottom, 0, over_256_rows(columns));
+        add("more than a screen of short lines", bottom, 0, screens_of_short_lines(rows));
         add("a long line with a zero byte", bottom, 0, long_line_the_slow_way(SlowWay::zero_byte));
         add("a long line with a line feed", bottom, 0, long_line_the_slow_way(SlowWay::line_feed));
         add("a long line ending in a CR alone", bottom, 0, long_line_the_slow_way(SlowWay::cr_alone));
@@ -173,10 +187,10 @@ std::vector<PlacementCase> placement_cases()
 }
 
 // The layout's screen with the active page full of text that tells its rows
-// apart, in one attribute and another under the cursor when the cursor
-// stands on a cell. The whole of the page's share of video memory takes the
-// attribute, so that a cursor off the screen finds it too. Gives what lies
-// outside the page, to stay as it is.
+// apart, in one attribute and another under the cursor, or under the cell
+// that a cursor off the screen counts as at. The whole of the page's share
+// of video memory takes the first, so that a cell read off the page would
+// show. Gives what lies outside the page, to stay as it is.
 std::string prepare_screen(sim::Machine& pc, const PlacementCase& c)
 {
     constexpr uint8_t around = 0x17, under_the_cursor = 0x1E;
@@ -191,8 +205,9 @@ std::string prepare_screen(sim::Machine& pc, const PlacementCase& c)
         pc.byte_at(segment, start + 2 * cell) = static_cast<uint8_t>('a' + (3 * row + cell) % 26);
         pc.byte_at(segment, start + 2 * cell + 1) = around;
     }
-    if (c.row < c.layout.rows && c.column < c.layout.columns)
-        pc.byte_at(segment, start + 2 * (c.row * c.layout.columns + c.column) + 1) = under_the_cursor;
+    // Off the screen, the cursor stands on the cell it counts as at.
+    const int row = std::min(c.row, c.layout.rows - 1), column = std::min(c.column, c.layout.columns - 1);
+    pc.byte_at(segment, start + 2 * (row * c.layout.columns + column) + 1) = under_the_cursor;
     pc.set_cursor(c.row, c.column);
     return screen_pages::outside_active_page(pc);
 }
