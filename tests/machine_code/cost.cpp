@@ -60,10 +60,11 @@ struct Count {
 };
 
 // Counts the image's own instructions: those of the BIOS and DOS stubs
-// (segment F000h) are the simulated PC's, not the program's work.
+// (segment F000h) and of the video BIOS (C000h) are the simulated PC's,
+// not the program's work.
 void count_program_instructions(CpuPc& cpu, uint64_t& executed)
 {
-    cpu.before_instruction = [&executed](uint64_t, FarPtr at) { executed += at.segment != bios_segment; };
+    cpu.before_instruction = [&executed](uint64_t, FarPtr at) { executed += !runs_in_bios(at); };
 }
 
 Count relay(const std::string& text, bool redirected)
