@@ -174,7 +174,11 @@ void CpuPc::load(const std::string& com_path)
 {
     std::ifstream file(com_path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + com_path);
-    const std::vector<char> image{std::istreambuf_iterator<char>(file), {}};
+    load_image({std::istreambuf_iterator<char>(file), {}});
+}
+
+void CpuPc::load_image(const std::vector<uint8_t>& image)
+{
     const uint16_t segment = pc_.program_segment;
 
     install_stubs();
@@ -192,7 +196,7 @@ void CpuPc::load(const std::string& com_path)
     give_block(whole_segment);
     for (int i = 0; i < 12; ++i) pc_.byte_at(segment, psp_saved_vectors + i) = pc_.byte_at(0, 4 * 0x22 + i);
     pc_.place_command_tail();
-    for (size_t i = 0; i < image.size(); ++i) pc_.byte_at(segment, 0x100 + i) = static_cast<uint8_t>(image[i]);
+    for (size_t i = 0; i < image.size(); ++i) pc_.byte_at(segment, 0x100 + i) = image[i];
     // DOS loads the image over what the program before left in memory.
     for (size_t at = 0x100 + image.size(); at < 0x10000; ++at) pc_.byte_at(segment, at) = left_behind;
     // A near return from the program's start goes to the int 20h at offset 0.

@@ -91,6 +91,7 @@ public:
     // program segment prefix with the command tail, as DOS does. The vector
     // table is taken from the simulated PC's.
     void load(const std::string& com_path);
+    void load_image(const std::vector<uint8_t>& image);  // the same, from the image's bytes
     // Places code (a host's driver, say) in memory at segment:0.
     void place(uint16_t segment, const std::vector<uint8_t>& code);
     // After load: a memory block of that many paragraphs in place of a
