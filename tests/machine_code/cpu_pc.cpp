@@ -143,6 +143,7 @@ void CpuPc::start_video_bios()
     std::copy(screen.begin(), screen.end(), pc_.memory.begin() + video_memory_start);
     std::copy(video_state.begin(), video_state.end(), area(bios::data::video_mode));
     std::copy(ega_state.begin(), ega_state.end(), area(bios::data::rows_less_one));
+    charges_ = {};  // the clock starts with the program
 }
 
 // DOS's data lies above its stack and below the program segment prefix.
