@@ -349,8 +349,8 @@ def with_speed_section(page, section):
     else:
         end = page.find("\n## ", start)
         end = len(page) if end < 0 else end + 1
-    rest = page[end:].lstrip("\n")
-    return page[:start] + section.rstrip("\n") + "\n" + ("\n" + rest if rest else "")
+    before, rest = page[:start].rstrip("\n"), page[end:].lstrip("\n")
+    return before + "\n\n" + section.rstrip("\n") + "\n" + ("\n" + rest if rest else "")
 
 
 def cpu_times():

@@ -111,8 +111,8 @@ void CpuPc::install_stubs()
 // arranged them after the boot.
 void CpuPc::start_video_bios()
 {
-    std::ifstream file(VIDEO_BIOS_ROM, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read the video BIOS " VIDEO_BIOS_ROM);
+    std::ifstream file(video_bios_rom, std::ios::binary);
+    if (!file) throw std::runtime_error(std::string("cannot read the video BIOS ") + video_bios_rom);
     const std::vector<char> rom{std::istreambuf_iterator<char>(file), {}};
     std::copy(rom.begin(), rom.end(), pc_.memory.begin() + video_bios_segment * 16u);
 
@@ -137,7 +137,8 @@ void CpuPc::start_video_bios()
     if (error != UC_ERR_OK || !ending_.fault.empty()) {
         char where[40];
         std::snprintf(where, sizeof where, " at %04X:%04X", current_.segment, current_.offset);
-        throw std::runtime_error("the video BIOS did not start: " + ending_.fault + uc_strerror(error) + where);
+        const std::string fault = ending_.fault.empty() ? uc_strerror(error) : ending_.fault;
+        throw std::runtime_error("the video BIOS did not start: " + fault + where);
     }
 
     std::copy(screen.begin(), screen.end(), pc_.memory.begin() + video_memory_start);

@@ -44,7 +44,9 @@ constexpr uint8_t after_program_trap = 0xF3;
 constexpr uint16_t after_video_bios_start = 0xD022;
 constexpr uint8_t video_bios_started_trap = 0xF4;
 
-// The VGA BIOS's segment, and where a PC's BIOS calls its initialisation.
+// The VGA BIOS: Debian's LGPL one for the plain VGA card (package vgabios,
+// which scripts/ensure-requirements installs), its segment, and where a PC's BIOS calls its initialisation.
+constexpr char video_bios_rom[] = "/usr/share/vgabios/vgabios.bin";
 constexpr uint16_t video_bios_segment = 0xC000, video_bios_entry = 0x0003;
 constexpr uint32_t video_memory_start = 0xA0000, video_memory_end = 0xC0000;
 // The video BIOS's fields in its data area that a test arranges: from the
