@@ -13,6 +13,9 @@ constexpr uint16_t attribute_port = 0x3C0, attribute_read = 0x3C1, input_status_
 constexpr uint16_t sequencer = 0x3C4, graphics = 0x3CE, mono_crtc = 0x3B4, colour_crtc = 0x3D4;
 constexpr uint8_t display_enable_off = 0x01, vertical_retrace = 0x08;
 
+// The VGA's own ports; the Bochs ones read 0 and take nothing.
+bool is_vga(uint16_t port) { return port >= first_port && port <= 0x3DF; }
+
 }  // namespace
 
 uint8_t& VideoCard::indexed(uint16_t data_port)
@@ -24,7 +27,7 @@ uint8_t& VideoCard::indexed(uint16_t data_port)
 
 uint8_t VideoCard::in(uint16_t port)
 {
-    if (port < first_port) return 0;  // no Bochs display interface
+    if (!is_vga(port)) return 0;  // no Bochs display interface
     switch (port) {
     case attribute_port: return ports_[attribute_port - first_port];
     case attribute_read: return indexed_[3][ports_[attribute_port - first_port] & 0x1F];
@@ -51,7 +54,7 @@ uint8_t VideoCard::in(uint16_t port)
 
 void VideoCard::out(uint16_t port, uint8_t value)
 {
-    if (port < first_port) return;
+    if (!is_vga(port)) return;
     switch (port) {
     case attribute_port:
         if (attribute_takes_data_)

@@ -25,7 +25,7 @@ public:
 private:
     uint8_t& indexed(uint16_t data_port);  // the register that the pair's index selects
 
-    std::array<uint8_t, 0x40> ports_{};  // what was last written at 3B0h + n, the indexes among them
+    std::array<uint8_t, 0x30> ports_{};  // what was last written at 3B0h + n, the indexes among them
     std::array<std::array<uint8_t, 256>, 4> indexed_{};  // sequencer, graphics, CRTC, attribute
     std::array<uint8_t, 256 * 3> palette_{};
     unsigned palette_write_ = 0, palette_read_ = 0;  // the colour and component next
