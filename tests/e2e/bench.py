@@ -2,7 +2,9 @@
 """The benchmark: SENDARO, DOS's own COPY and a minimal sending loop side by
 side in DOSBox, on the same files and the same line; then the machine-code
 tier's instruction counts, KALVOREN's time and cost on a large caller log, and
-the programs' sizes and memory. Writes BENCHMARKS.md and benchmarks.svg.
+the programs' sizes and memory; last the machine-code tier's speed on the line
+with a real VGA BIOS (machine_code_speed prints that section). Writes
+BENCHMARKS.md and benchmarks.svg.
 
 Each DOSBox run plays the host as relay_test does: ANSWER takes the call and
 sets the line's speed, the program sends the file, HOSTSAY sends the host's
@@ -12,7 +14,11 @@ to be the bytes the line must carry. The minimal loop (MINLOOP) sends each
 byte as soon as the UART takes it: the line's limit in that configuration,
 against which each program's ratio is given.
 
-    python3 bench.py --dos DIR --cost COMMAND --work DIR [--out DIR] [--jobs N] [--quick]
+    python3 bench.py --dos DIR --cost COMMAND --speed COMMAND --work DIR [--out DIR] [--jobs N] [--quick]
+    python3 bench.py --speed COMMAND --machine-code-only [--out DIR]
+
+--machine-code-only runs only machine_code_speed and puts its section into the
+page that is there, the rest of it as it stands.
 """
 
 import argparse
@@ -192,6 +198,7 @@ class Bench:
     def __init__(self, arguments):
         self.dos = Path(arguments.dos).resolve()
         self.cost = Path(arguments.cost).resolve()
+        self.speed = Path(arguments.speed).resolve()
         self.work = Path(arguments.work).resolve()
         self.jobs = arguments.jobs
         self.quick = arguments.quick
@@ -305,6 +312,11 @@ class Bench:
         figures["KALVOREN"] = float(match[1])
         return figures
 
+    def machine_code_speed(self):
+        """The section of the machine-code tier's speed on the line, as
+        machine_code_speed prints it."""
+        return machine_code_speed(self.speed, self.quick)
+
     def sizes(self):
         """Each program's bytes on disk and the memory it needs: the linker's
         __paragraphs_needed, which start-up checks against DOS's block."""
@@ -315,6 +327,30 @@ class Bench:
             expect(match, f"__paragraphs_needed in {program}.map")
             figures[program] = ((self.dos / f"{program}.COM").stat().st_size, 16 * int(match[1], 16))
         return figures
+
+
+def machine_code_speed(command, quick):
+    return subprocess.run([command, *(["--quick"] if quick else [])],
+                          capture_output=True, text=True, timeout=600, check=True).stdout
+
+
+SPEED_HEADING = "## Speed on a PC"
+
+
+def with_speed_section(page, section):
+    """The page with the machine-code tier's speed section in place of the one
+    it has, or before the failed runs, or at its end."""
+    start = page.find(SPEED_HEADING)
+    if start < 0:
+        start = page.find("## Failed runs")
+        end = start
+        if start < 0:
+            start = end = len(page)
+    else:
+        end = page.find("\n## ", start)
+        end = len(page) if end < 0 else end + 1
+    before, rest = page[:start].rstrip("\n"), page[end:].lstrip("\n")
+    return before + "\n\n" + section.rstrip("\n") + "\n" + ("\n" + rest if rest else "")
 
 
 def cpu_times():
@@ -475,7 +511,7 @@ def host_facts():
             "commit": output(["git", "rev-parse", "--short", "HEAD"]) + (" with local changes" if changed else "")}
 
 
-def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes, started, seconds):
+def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes, speed, started, seconds):
     rates = {m.config: m.rate for m in measurements if not m.failure}
     facts = host_facts()
     minutes, rest = divmod(round(seconds), 60)
@@ -594,6 +630,7 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
           + " | ".join(f"{costs[mode, file][1]:.1f}" for mode in CONSOLE_MODES) + " |" for file in FILES),
         "",
     ]
+    lines += [speed]
     if failures:
         lines += ["## Failed runs", "", *(f"- {show(m)}" for m in failures), ""]
     return "\n".join(lines)
@@ -601,15 +638,28 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--dos", required=True, help="folder of the .COM files and their link maps")
-    parser.add_argument("--cost", required=True, help="the machine-code tier's machine_code_cost")
-    parser.add_argument("--work", required=True, help="folder for the runs")
+    parser.add_argument("--dos", help="folder of the .COM files and their link maps")
+    parser.add_argument("--cost", help="the machine-code tier's machine_code_cost")
+    parser.add_argument("--speed", required=True, help="the machine-code tier's machine_code_speed")
+    parser.add_argument("--work", help="folder for the runs")
     parser.add_argument("--out", help="where BENCHMARKS.md and benchmarks.svg go (default: docs/, "
                                       "with --quick the work folder)")
     parser.add_argument("--jobs", type=int, default=min(os.cpu_count() or 1, 12), help="DOSBoxes side by side")
     parser.add_argument("--quick", action="store_true",
                         help="one short measurement of each kind, to check that the command works")
+    parser.add_argument("--machine-code-only", action="store_true",
+                        help="only the machine-code tier's speed section, put into the page that is there")
     arguments = parser.parse_args()
+    if arguments.machine_code_only:
+        page_path = Path(arguments.out or ROOT / "docs") / "BENCHMARKS.md"
+        section = machine_code_speed(Path(arguments.speed).resolve(), arguments.quick)
+        page_path.write_text(with_speed_section(page_path.read_text(), section))
+        print(section)
+        print(f"bench: wrote the machine-code tier's section into {page_path}")
+        return 0
+    for required in ("dos", "cost", "work"):
+        if getattr(arguments, required) is None:
+            parser.error(f"--{required} is needed for a DOSBox run")
     bench = Bench(arguments)
     bench.work.mkdir(parents=True, exist_ok=True)
     started = time.time()
@@ -627,6 +677,7 @@ def main():
     try:
         clock_seconds = bench.clock_seconds()
         costs = bench.machine_code_costs()
+        speed = bench.machine_code_speed()
         sizes = bench.sizes()
     except Failure as failure:
         print(f"bench: FAILED: {failure}")
@@ -635,7 +686,7 @@ def main():
     bench.out.mkdir(parents=True, exist_ok=True)
     rates = {m.config: m.rate for m in measurements if not m.failure}
     (bench.out / "benchmarks.svg").write_text(plot(bench, rates))
-    page = report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes, started, seconds)
+    page = report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes, speed, started, seconds)
     (bench.out / "BENCHMARKS.md").write_text(page)
     print(page)
     print(f"bench: wrote {bench.out / 'BENCHMARKS.md'} and benchmarks.svg")

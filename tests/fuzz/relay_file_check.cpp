@@ -60,8 +60,10 @@ HostPort decode_host(Input& input)
     host.modem_control = input.byte() & 0x1F;
     host.interrupt_enable = input.byte() & 0x0F;
     host.mask = input.byte();
-    const uint8_t handler = input.byte();  // 0: no handler of the host's
-    host.vector = handler ? FarPtr{static_cast<uint16_t>(handler * 0x10), 0xC800} : FarPtr{0, 0};
+    // 0: no handler of the host's. Else one in upper memory clear of the
+    // video BIOS at C000h.
+    const uint8_t handler = input.byte();
+    host.vector = handler ? FarPtr{static_cast<uint16_t>(handler * 0x10), 0xD000} : FarPtr{0, 0};
     return host;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/machine_code/engine.h"
+#include "tests/machine_code/line_shapes.h"
 #include "tests/machine_code/programs.h"
 
 namespace {
@@ -24,46 +25,17 @@ using namespace machine_code;
 
 bool failed = false;
 
-// The lines of each shape, named as the benchmark names its files. A fixture
-// holds whole rounds of its lengths' pattern, so that its lines average as
-// the shape's do.
-struct Shape {
-    const char* name;
-    const char* lengths;
-    int lines;
-    int (*length)(int line);
-};
-
-const Shape shapes[] = {
-    {"short lines", "0 to 5 characters, a third empty", 300, [](int line) { return line % 3 ? 1 + line % 5 : 0; }},
-    {"ordinary", "79 characters", 200, [](int) { return 79; }},
-    {"long lines", "2,000 to 8,000 characters", 10, [](int line) { return 2000 + 1500 * (line % 5); }},
-};
-const Shape& ordinary = shapes[1];
-
-// The shape's fixture: words and blanks, each line ended by CR LF.
-std::string fixture(const Shape& shape)
-{
-    static const std::string words = "the board has new files this week and the caller may read the news ";
-    std::string text;
-    for (int line = 0; line < shape.lines; ++line) {
-        for (int column = 0; column < shape.length(line); ++column)
-            text += words[(7 * line + column) % words.size()];
-        text += "\r\n";
-    }
-    return text;
-}
-
 struct Count {
     uint64_t instructions;
     size_t bytes;
 };
 
 // Counts the image's own instructions: those of the BIOS and DOS stubs
-// (segment F000h) are the simulated PC's, not the program's work.
+// (segment F000h) and of the video BIOS (C000h) are the simulated PC's,
+// not the program's work.
 void count_program_instructions(CpuPc& cpu, uint64_t& executed)
 {
-    cpu.before_instruction = [&executed](uint64_t, FarPtr at) { executed += at.segment != bios_segment; };
+    cpu.before_instruction = [&executed](uint64_t, FarPtr at) { executed += !runs_in_bios(at); };
 }
 
 Count relay(const std::string& text, bool redirected)
@@ -82,7 +54,7 @@ Count relay(const std::string& text, bool redirected)
 // What relaying the shape's fixture once more costs.
 Count extra_relay(const Shape& shape, bool redirected)
 {
-    const std::string text = fixture(shape);
+    const std::string text = fixture(shape, shape.lines);
     const Count one = relay(text, redirected), two = relay(text + text, redirected);
     return {two.instructions - one.instructions, two.bytes - one.bytes};
 }

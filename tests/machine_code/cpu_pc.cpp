@@ -41,17 +41,18 @@ static void hook_interrupt(uc_engine*, uint32_t number, void* data)
 {
     static_cast<CpuPc*>(data)->on_interrupt(number);
 }
-static uint32_t hook_in(uc_engine*, uint32_t port, int, void* data)
+static uint32_t hook_in(uc_engine*, uint32_t port, int size, void* data)
 {
-    return static_cast<CpuPc*>(data)->on_in(static_cast<uint16_t>(port));
+    return static_cast<CpuPc*>(data)->on_in(static_cast<uint16_t>(port), size);
 }
-static void hook_out(uc_engine*, uint32_t port, int, uint32_t value, void* data)
+static void hook_out(uc_engine*, uint32_t port, int size, uint32_t value, void* data)
 {
-    static_cast<CpuPc*>(data)->on_out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
+    static_cast<CpuPc*>(data)->on_out(static_cast<uint16_t>(port), size, value);
 }
-static void hook_video_write(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t value, void* data)
+static void hook_video_access(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t value, void* data)
 {
-    static_cast<CpuPc*>(data)->on_video_write(static_cast<uint32_t>(address), size, static_cast<uint64_t>(value));
+    static_cast<CpuPc*>(data)->on_video_access(type == UC_MEM_WRITE, static_cast<uint32_t>(address), size,
+                                               static_cast<uint64_t>(value));
 }
 
 CpuPc::CpuPc(sim::Machine& pc) : pc_(pc), engine_(std::make_unique<Engine>())
@@ -96,10 +97,54 @@ void CpuPc::install_stubs()
         0x83, 0xC4, 0x02,                                  // add sp, 2
         0xCF,                                              // iret
         dos_data_segment & 0xFF, dos_data_segment >> 8,    // dos_data_word
+        0xCD, video_bios_started_trap,                     // after_video_bios_start: int F4h
     };
     static_assert(after_program + 4 == service_code && service_code + 14 == service_epilogue &&
-                  service_epilogue + 6 == dos_data_word);
+                  service_epilogue + 6 == dos_data_word && dos_data_word + 2 == after_video_bios_start);
     for (size_t i = 0; i < sizeof code; ++i) pc_.byte_at(bios_segment, after_critical_error + i) = code[i];
+}
+
+// A PC's BIOS finds the VGA BIOS at C000h and far-calls its
+// initialisation, which sets the card up, takes int 10h, sets the mode
+// through it and shows its banner. The screen and the video BIOS's data
+// that the test arranged are put back afterwards, as if the test had
+// arranged them after the boot.
+void CpuPc::start_video_bios()
+{
+    std::ifstream file(video_bios_rom, std::ios::binary);
+    if (!file) throw std::runtime_error(std::string("cannot read the video BIOS ") + video_bios_rom);
+    const std::vector<char> rom{std::istreambuf_iterator<char>(file), {}};
+    std::copy(rom.begin(), rom.end(), pc_.memory.begin() + video_bios_segment * 16u);
+
+    const auto area = [this](uint16_t offset) { return pc_.memory.begin() + bios::data_segment * 16u + offset; };
+    const std::vector<uint8_t> screen(pc_.memory.begin() + video_memory_start, pc_.memory.begin() + video_memory_end),
+        video_state(area(bios::data::video_mode), area(video_state_end)),
+        ega_state(area(bios::data::rows_less_one), area(ega_state_end));
+
+    // A far call from the BIOS, on DOS's stack (the BIOS's own does not exist here).
+    engine_->set(UC_X86_REG_SS, dos_data_segment);
+    engine_->set(UC_X86_REG_SP, dos_stack_top - 4);
+    engine_->set_stack_word(0, after_video_bios_start);
+    engine_->set_stack_word(2, bios_segment);
+    engine_->set_flags(0x0002);
+    engine_->jump({video_bios_entry, video_bios_segment});
+    starting_video_bios_ = true;
+    video_bios_start_left_ = 1'000'000;
+    stopped_ = false;
+    const uc_err error = uc_emu_start(engine_->uc, video_bios_segment * 16u + video_bios_entry, 0xFFFFFFFF, 0, 0);
+    starting_video_bios_ = false;
+    after_sti_ = false;
+    if (error != UC_ERR_OK || !ending_.fault.empty()) {
+        char where[40];
+        std::snprintf(where, sizeof where, " at %04X:%04X", current_.segment, current_.offset);
+        const std::string fault = ending_.fault.empty() ? uc_strerror(error) : ending_.fault;
+        throw std::runtime_error("the video BIOS did not start: " + fault + where);
+    }
+
+    std::copy(screen.begin(), screen.end(), pc_.memory.begin() + video_memory_start);
+    std::copy(video_state.begin(), video_state.end(), area(bios::data::video_mode));
+    std::copy(ega_state.begin(), ega_state.end(), area(bios::data::rows_less_one));
+    charges_ = {};  // the clock starts with the program
 }
 
 // DOS's data lies above its stack and below the program segment prefix.
@@ -131,7 +176,11 @@ void CpuPc::load(const std::string& com_path)
 {
     std::ifstream file(com_path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + com_path);
-    const std::vector<char> image{std::istreambuf_iterator<char>(file), {}};
+    load_image({std::istreambuf_iterator<char>(file), {}});
+}
+
+void CpuPc::load_image(const std::vector<uint8_t>& image)
+{
     const uint16_t segment = pc_.program_segment;
 
     install_stubs();
@@ -141,6 +190,7 @@ void CpuPc::load(const std::string& com_path)
         pc_.byte_at(0, 4 * n + 2) = pc_.vectors[n].segment & 0xFF;
         pc_.byte_at(0, 4 * n + 3) = pc_.vectors[n].segment >> 8;
     }
+    start_video_bios();
     // The program segment prefix: int 20h at its start, the top of the
     // memory DOS gave (a whole segment), the vectors DOS puts back at the end.
     pc_.byte_at(segment, 0) = 0xCD;
@@ -148,7 +198,7 @@ void CpuPc::load(const std::string& com_path)
     give_block(whole_segment);
     for (int i = 0; i < 12; ++i) pc_.byte_at(segment, psp_saved_vectors + i) = pc_.byte_at(0, 4 * 0x22 + i);
     pc_.place_command_tail();
-    for (size_t i = 0; i < image.size(); ++i) pc_.byte_at(segment, 0x100 + i) = static_cast<uint8_t>(image[i]);
+    for (size_t i = 0; i < image.size(); ++i) pc_.byte_at(segment, 0x100 + i) = image[i];
     // DOS loads the image over what the program before left in memory.
     for (size_t at = 0x100 + image.size(); at < 0x10000; ++at) pc_.byte_at(segment, at) = left_behind;
     // A near return from the program's start goes to the int 20h at offset 0.
@@ -211,15 +261,44 @@ uint16_t CpuPc::word_at(uint16_t segment, uint16_t offset) const
     return pc_.memory[at] | pc_.memory[(at + 1) & 0xFFFFF] << 8;
 }
 
+// Watching memory slows every access: only for a test that asks, or for
+// costs that the clock charges.
+void CpuPc::watch_video_memory()
+{
+    const auto watch = [this](int type) {
+        uc_hook hook;
+        uc_hook_add(engine_->uc, &hook, type, reinterpret_cast<void*>(hook_video_access), this, video_memory_start,
+                    video_memory_end - 1);
+    };
+    if ((pc_.on_video_write || timing.video.write_clocks > 0) && !watching_writes_) {
+        watch(UC_HOOK_MEM_WRITE);
+        watching_writes_ = true;
+    }
+    if (timing.video.read_clocks > 0 && !watching_reads_) {
+        watch(UC_HOOK_MEM_READ);
+        watching_reads_ = true;
+    }
+}
+
+double CpuPc::clock() const
+{
+    const double bus_clocks = static_cast<double>(charges_.video_word_reads) * timing.video.read_clocks +
+                              static_cast<double>(charges_.video_word_writes) * timing.video.write_clocks +
+                              static_cast<double>(charges_.port_accesses) * timing.port_clocks;
+    return static_cast<double>(executed_) + bus_clocks * timing.instructions_a_bus_clock();
+}
+
+void CpuPc::clock_transmitter(int com_port, uint32_t bits_a_second)
+{
+    constexpr double bits_a_character = 10;  // start, eight data bits, stop
+    transmitter_ = std::make_unique<ClockedTransmitter>(timing.instructions_a_second * bits_a_character / bits_a_second);
+    clocked_com_ = com_port;
+    clocked_base_ = pc_.com(com_port).base();
+}
+
 Ending CpuPc::run(uint64_t instruction_limit)
 {
-    // Watching memory writes slows every one of them: only for a test that asks.
-    if (pc_.on_video_write && !watching_video_) {
-        uc_hook hook;
-        uc_hook_add(engine_->uc, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(hook_video_write), this, 0xA0000,
-                    0xBFFFF);
-        watching_video_ = true;
-    }
+    watch_video_memory();
     limit_ = executed_ + instruction_limit;
     stopped_ = false;
     fill_dos_data();
@@ -278,6 +357,10 @@ void CpuPc::on_code(uint64_t address)
     }
     const uint16_t cs = engine_->get(UC_X86_REG_CS);
     current_ = {static_cast<uint16_t>(address - cs * 16u), cs};
+    if (starting_video_bios_) {
+        if (video_bios_start_left_-- == 0) stop_with("the video BIOS's initialisation does not end");
+        return;
+    }
     if (!being_served_.empty()) check_return_from_interrupt();
     if (executed_ >= limit_) return stop_with("still running after the instruction limit");
     // A stop for an interrupt leaves this instruction for later, so it is
@@ -369,7 +452,7 @@ void CpuPc::on_interrupt(uint32_t number)
             return service((engine_->stack_word(frame_stub_return) - stubs) / 4 - 1);
         if (number == critical_error_trap && at.segment == bios_segment) return finish_critical_error();
         if (number == break_trap && at.segment == bios_segment) return finish_break();
-        if (number == after_program_trap && at.segment == bios_segment) {
+        if ((number == after_program_trap || number == video_bios_started_trap) && at.segment == bios_segment) {
             stopped_ = true;
             uc_emu_stop(engine_->uc);
             return;
@@ -383,8 +466,26 @@ void CpuPc::on_interrupt(uint32_t number)
     });
 }
 
-uint8_t CpuPc::on_in(uint16_t port)
+// An in or out of a word or dword reaches the ports from this one up, a
+// byte each; the bus charges one access for the instruction.
+uint32_t CpuPc::on_in(uint16_t port, int size)
 {
+    ++charges_.port_accesses;
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value |= static_cast<uint32_t>(port_in(static_cast<uint16_t>(port + i))) << 8 * i;
+    return value;
+}
+
+void CpuPc::on_out(uint16_t port, int size, uint32_t value)
+{
+    ++charges_.port_accesses;
+    for (int i = 0; i < size; ++i) port_out(static_cast<uint16_t>(port + i), static_cast<uint8_t>(value >> 8 * i));
+}
+
+// The video card's ports are the tier's; the others the simulated PC's.
+uint8_t CpuPc::port_in(uint16_t port)
+{
+    if (VideoCard::answers(port)) return video_card_.in(port);
     uint8_t value = 0xFF;
     guarded([&] {
         for (int n = 1; n <= 4; ++n) {
@@ -393,21 +494,31 @@ uint8_t CpuPc::on_in(uint16_t port)
             if (port == uart.base() + uart::data && holds_byte) ending_.bytes_taken.push_back({executed_, port, uart.rbr, current_});
         }
         value = pc_.in8(port);
+        if (transmitter_ && port == clocked_base_ + uart::line_status) value &= ~transmitter_->busy_bits(clock());
         if (on_port_access) on_port_access({sim::Access::in, port, value}, current_);
     });
     return value;
 }
 
-void CpuPc::on_out(uint16_t port, uint8_t value)
+void CpuPc::port_out(uint16_t port, uint8_t value)
 {
+    if (VideoCard::answers(port)) return video_card_.out(port, value);
     guarded([&] {
+        const bool holds =
+            transmitter_ && port == clocked_base_ + uart::data && !(pc_.com(clocked_com_).lcr & uart::divisor_latch_access);
         pc_.out8(port, value);
+        if (holds) transmitter_->hold(clock());
         if (on_port_access) on_port_access({sim::Access::out, port, value}, current_);
     });
 }
 
-void CpuPc::on_video_write(uint32_t address, int size, uint64_t value)
+// A byte or a word is one word on the bus, a dword two. What the program
+// writes there reaches the simulated PC's watcher; the BIOS's moves do not.
+void CpuPc::on_video_access(bool write, uint32_t address, int size, uint64_t value)
 {
+    const uint64_t words = size > 2 ? size / 2 : 1;
+    (write ? charges_.video_word_writes : charges_.video_word_reads) += words;
+    if (!write || runs_in_bios(current_)) return;
     guarded([&] {
         for (int i = 0; i < size; ++i) pc_.program_wrote(address + i, static_cast<uint8_t>(value >> 8 * i));
     });
@@ -417,7 +528,6 @@ void CpuPc::service(uint8_t number)
 {
     switch (number) {
     case sim::Pic8259::first_vector + timer_line: return serve_timer();
-    case 0x10: return video_service();
     case 0x20: return end(0);
     case 0x21: return dos_service();
     case 0x23:  // DOS's own break handler ends the program

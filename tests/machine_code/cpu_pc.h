@@ -8,7 +8,13 @@
 // Every int instruction goes through the table too: the BIOS and DOS vectors
 // lead to small stubs in the F000h segment whose trap instruction the tier
 // answers with the simulated PC's services (one model of DOS for both host
-// tiers). DOS's int 21h entry enables interrupts, as DOSBox's does.
+// tiers). DOS's int 21h entry enables interrupts, as DOSBox's does. The
+// video BIOS is a real VGA BIOS's own code, mapped at C000h and started as a
+// PC's BIOS starts it, over the card's ports as video_card.h keeps them.
+//
+// The tier keeps a clock in instructions: those executed (the program's,
+// the stubs', the video BIOS's) and what video memory and ports cost on the
+// bus, at the PC's speed (PcTiming).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,8 +23,38 @@
 #include <vector>
 
 #include "pc/sim/machine.h"
+#include "tests/machine_code/clocked_transmitter.h"
+#include "tests/machine_code/video_card.h"
 
 namespace machine_code {
+
+// The ISA bus runs at 8 MHz: its costs are counted in its clocks.
+inline constexpr double isa_bus_hz = 8e6;
+
+// What a video card's memory takes on the bus: clocks a word read and a
+// word written. A byte access costs a word's, a dword access two words'.
+struct VideoCost {
+    double read_clocks = 0, write_clocks = 0;
+};
+namespace video_cost {
+inline constexpr VideoCost emulator{0, 0}, fast_isa{5, 3}, common_isa{8, 3}, eight_bit_isa{16, 16};
+}
+// An 8-bit ISA device, such as the UART: clocks an in or out.
+inline constexpr double eight_bit_port_clocks = 6;
+
+// The PC the tier's clock follows.
+struct PcTiming {
+    double instructions_a_second = 10e6;
+    VideoCost video{};
+    double port_clocks = 0;  // each in or out, whatever the port
+    // Instructions that one bus clock stands for.
+    double instructions_a_bus_clock() const { return instructions_a_second / isa_bus_hz; }
+};
+
+// The bus work counted so far.
+struct BusCharges {
+    uint64_t video_word_reads = 0, video_word_writes = 0, port_accesses = 0;
+};
 
 // An interrupt the CPU took from the 8259.
 struct Delivery {
@@ -55,6 +91,7 @@ public:
     // program segment prefix with the command tail, as DOS does. The vector
     // table is taken from the simulated PC's.
     void load(const std::string& com_path);
+    void load_image(const std::vector<uint8_t>& image);  // the same, from the image's bytes
     // Places code (a host's driver, say) in memory at segment:0.
     void place(uint16_t segment, const std::vector<uint8_t>& code);
     // After load: a memory block of that many paragraphs in place of a
@@ -70,6 +107,18 @@ public:
     Ending run(uint64_t instruction_limit = 20'000'000);
 
     uint64_t executed() const { return executed_; }
+    // The PC the clock follows; set before run. Costs only slow the run
+    // down when set: their memory hooks go in only then.
+    PcTiming timing;
+    const BusCharges& charges() const { return charges_; }
+    // Instructions executed, and the bus work as the instructions that
+    // would have run in its time.
+    double clock() const;
+    // From here on that UART sends a character in its time on the tier's
+    // clock at this speed (ten bits a character) rather than at once: its
+    // line status shows the holding and the shift register busy meanwhile.
+    void clock_transmitter(int com_port, uint32_t bits_a_second);
+    const ClockedTransmitter& transmitter() const { return *transmitter_; }
     // The registers that compiled code takes as given, as they stand between
     // two instructions: for a test that watches the program from outside.
     struct SegmentsAndFlags {
@@ -98,9 +147,9 @@ public:
     // Trap handlers, by their state. Public for the hooks' sake.
     void on_code(uint64_t address);
     void on_interrupt(uint32_t number);
-    uint8_t on_in(uint16_t port);
-    void on_out(uint16_t port, uint8_t value);
-    void on_video_write(uint32_t address, int size, uint64_t value);
+    uint32_t on_in(uint16_t port, int size);
+    void on_out(uint16_t port, int size, uint32_t value);
+    void on_video_access(bool write, uint32_t address, int size, uint64_t value);
 
     struct Engine;
 
@@ -109,6 +158,10 @@ private:
     static constexpr int timer_line = 0;
     void serve_timer();
     void install_stubs();
+    void start_video_bios();
+    void watch_video_memory();
+    uint8_t port_in(uint16_t port);
+    void port_out(uint16_t port, uint8_t value);
     void fill_dos_data();
     void check_dos_data();
     void check_above_block();
@@ -117,7 +170,6 @@ private:
     void vector_to(uint8_t number, FarPtr return_to);
     void service(uint8_t number);
     void dos_service();
-    void video_service();
     void take_key();
     void device_information(uint16_t handle);
     void answer_call(const dos::Result& result);
@@ -144,7 +196,14 @@ private:
     bool after_sti_ = false;
     FarPtr current_{};          // the instruction the code hook last saw
     bool interrupted_ = false;  // the code hook stopped before current_ for an interrupt
-    bool watching_video_ = false;  // the memory hook for the simulated PC's on_video_write is in place
+    bool watching_writes_ = false, watching_reads_ = false;  // the video memory hooks are in place
+    bool starting_video_bios_ = false;
+    uint64_t video_bios_start_left_ = 0;  // instructions it may take
+    VideoCard video_card_;
+    BusCharges charges_;
+    std::unique_ptr<ClockedTransmitter> transmitter_;
+    int clocked_com_ = 0;
+    uint16_t clocked_base_ = 0;
     // The code that each hardware interrupt still being served came before:
     // where, its stack and what it held, the innermost last.
     struct InterruptedCode {

@@ -40,6 +40,20 @@ constexpr uint8_t critical_error_trap = 0xF1, break_trap = 0xF2;
 // handler, then int F3h, which ends the run.
 constexpr uint16_t after_program = 0xD008;
 constexpr uint8_t after_program_trap = 0xF3;
+// Where the video BIOS's initialisation returns to: int F4h ends it.
+constexpr uint16_t after_video_bios_start = 0xD022;
+constexpr uint8_t video_bios_started_trap = 0xF4;
+
+// The VGA BIOS: Debian's LGPL one for the plain VGA card (package vgabios,
+// which scripts/ensure-requirements installs), its segment, and where a PC's BIOS calls its initialisation.
+constexpr char video_bios_rom[] = "/usr/share/vgabios/vgabios.bin";
+constexpr uint16_t video_bios_segment = 0xC000, video_bios_entry = 0x0003;
+constexpr uint32_t video_memory_start = 0xA0000, video_memory_end = 0xC0000;
+// The video BIOS's fields in its data area that a test arranges: from the
+// mode to the CRTC's port, and the rows with the character height.
+constexpr uint16_t video_state_end = 0x67, ega_state_end = 0x87;
+// Code there is the BIOS's and DOS's, not the program's.
+inline bool runs_in_bios(FarPtr at) { return at.segment == bios_segment || at.segment == video_bios_segment; }
 
 // What a program that ran before left in memory and registers.
 constexpr uint8_t left_behind = 0xA5;

@@ -94,13 +94,15 @@ TEST_P(BreakKey, LeavesNoHandlerInstalled)
     sim::Machine& pc = fresh_pc();
     pc.files["NEWS.TXT"].bytes = "ONE\r\nTWO\r\nTHREE\r\n";
     pc.keys_typed_while_waiting = "k";
-    const std::vector<FarPtr> before = pc.vectors;
+    std::vector<FarPtr> before(256);  // as the program finds them, the video BIOS's among them
     const uint8_t mask = pc.pic.mask, modem_control = pc.com(2).mcr;
     if (c.during_report)
         pc.on_stdout = [&](const std::string& text) { pc.break_typed |= text == "Hit any key to return to system"; };
     else
         pc.on_send = [&] { pc.break_typed |= pc.com(2).transmitted() == "\r\nONE"; };
-    const Ending ending = run_image("SENDARO", c.tail);
+    const Ending ending = run_image("SENDARO", c.tail, [&](CpuPc& cpu) {
+        for (int n = 0; n < 256; ++n) before[n] = cpu.vector(n);
+    });
     EXPECT_EQ(ending.fault, "");
     EXPECT_FALSE(ending.by_break);
     EXPECT_FALSE(pc.break_typed);  // DOS did find it

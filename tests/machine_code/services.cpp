@@ -1,5 +1,5 @@
-// The BIOS video and DOS services the programs call, answered from the
-// registers with the simulated PC's screen, files, console, keys and clock.
+// The DOS services the programs call, answered from the registers with the
+// simulated PC's files, console, keys and clock.
 #include <string>
 
 #include "tests/machine_code/engine.h"
@@ -30,19 +30,6 @@ static void set_caller_carry(CpuPc::Engine& cpu, bool carry)
 {
     const uint16_t flags = cpu.stack_word(frame_flags);
     cpu.set_stack_word(frame_flags, carry ? (flags | carry_flag) : (flags & ~carry_flag));
-}
-
-void CpuPc::video_service()
-{
-    Engine& cpu = *engine_;
-    const uint16_t bx = cpu.get(UC_X86_REG_BX), cx = cpu.get(UC_X86_REG_CX), dx = cpu.get(UC_X86_REG_DX);
-    switch (cpu.ah()) {
-    case 0x02: return pc_.set_page_cursor(bx >> 8, dx >> 8, dx & 0xFF);
-    case 0x06:
-        if (cx != 0) return stop_with("a scroll the BIOS model does not know");
-        return pc_.scroll_up(cpu.al(), (dx >> 8) + 1, (dx & 0xFF) + 1, bx >> 8);
-    default: stop_with("unexpected video call AH=" + std::to_string(cpu.ah()));
-    }
 }
 
 void CpuPc::dos_service()
