@@ -43,9 +43,15 @@ void write_gathered_lines()
 
 }  // namespace
 
+void get_ready_to_show_lines()
+{
+    if (where_lines_go() == Output::screen) screen_copy::holds_the_page();
+}
+
+// DOS has been asked already: the lines' pass got ready first.
 void begin_showing_line(TextView line_and_crlf, SideWork& side)
 {
-    if (where_lines_go() == Output::standard_output) return gather(line_and_crlf.chars, line_and_crlf.length);
+    if (output == Output::standard_output) return gather(line_and_crlf.chars, line_and_crlf.length);
     const uint16_t count = static_cast<uint16_t>(line_and_crlf.length - 2);
     if (screen_copy::holds_the_page())
         screen_copy::place_line(line_and_crlf.chars, count, side);

@@ -9,7 +9,9 @@
 // is the console, else to standard output followed by CR LF.
 void show_line(const char* chars, uint16_t count);
 
-// The same for lines that follow one another quickly, in parts. The first
+// The same for lines that follow one another quickly, in parts, after
+// get_ready_to_show_lines has done before the first line what is slow: ask
+// DOS where lines go and take the screen into the console's copy. The first
 // takes the line with its CR LF joined and does at once what is cheap: on
 // the screen, it places the line in the console's copy of the screen
 // (screen_copy.h) and hands out the line's cells to be written there, while
@@ -17,6 +19,7 @@ void show_line(const char* chars, uint16_t count);
 // gathers the line with the lines before it that stand right before it in
 // memory, for one DOS write of many. finish_showing writes the cells that
 // the caller did not write meanwhile.
+void get_ready_to_show_lines();
 void begin_showing_line(TextView line_and_crlf, SideWork& side);
 [[gnu::always_inline]] inline void finish_showing(CellRun& cells)
 {

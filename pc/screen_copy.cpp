@@ -22,6 +22,7 @@ uint16_t written[room_rows];
 
 struct Copy {
     bool holds_page;
+    bool shows_lines;   // a line was placed since the page was taken in
     screen::Page page;  // its row and column: the cursor, within the page
     uint16_t cells;     // the page's: rows times columns
     uint16_t top;       // the ring's row at the top of the page
@@ -100,9 +101,11 @@ void finish_pass(PaintRun& paint)
 
 }  // namespace
 
-bool holds_the_page()
+namespace {
+
+// Once a pass, from two places: one copy of the code.
+[[gnu::noinline]] bool take_in_the_page()
 {
-    if (copy.holds_page) return true;
     screen::Page page = screen::active_page();
     const uint32_t cells = static_cast<uint32_t>(page.rows) * page.columns;
     // The send loop paints a doubleword a step, and the ring starts over at
@@ -118,6 +121,10 @@ bool holds_the_page()
     copy.holds_page = true;
     return true;
 }
+
+}  // namespace
+
+bool holds_the_page() { return copy.holds_page || take_in_the_page(); }
 
 // Where the line goes follows the cursor as a BIOS's teletype would move
 // it: from the cursor on, wrapping at the right edge, the cursor then at
@@ -159,6 +166,7 @@ void place_line(const char* chars, uint16_t count, SideWork& side)
         start_pass(side.paint);
     else
         copy.pass_again = true;
+    copy.shows_lines = true;
 }
 
 void write_cells(CellRun& cells)
@@ -169,14 +177,14 @@ void write_cells(CellRun& cells)
 
 void show_all(PaintRun& paint)
 {
-    if (!copy.holds_page) return;
+    if (!copy.shows_lines) return;
+    copy.shows_lines = copy.holds_page = false;
     finish_pass(paint);
     if (copy.pass_again) {
         start_pass(paint);
         finish_pass(paint);
     }
     bios::set_cursor(copy.page.number, static_cast<uint8_t>(copy.page.row), 0);
-    copy.holds_page = false;
 }
 
 }  // namespace screen_copy

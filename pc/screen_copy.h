@@ -11,8 +11,9 @@
 // copy holds. So the screen may lag behind the lines, never ahead: a line
 // reaches the copy only once it has been sent.
 namespace screen_copy {
-// Whether the copy holds the active page: on a pass's first line it takes
-// the page in with its cursor, if the page fits.
+// Whether the copy holds the active page; if not, it takes the page in with
+// its cursor, if the page fits. A pass of lines asks before its first line
+// goes out: reading a page of slow video memory would leave the line idle.
 bool holds_the_page();
 // Scrolls the copy to make room for the line and puts the cursor after it;
 // the line's cells that stay in view are handed out in `side.cells` for the
@@ -22,6 +23,7 @@ void place_line(const char* chars, uint16_t count, SideWork& side);
 // Writes what is left of cells into the copy.
 void write_cells(CellRun& cells);
 // Brings the screen up to the copy, puts the page's cursor where the lines
-// left it and lets the page go: a later line takes it in afresh.
+// left it (a pass that showed none leaves both alone) and lets the page go:
+// a later pass takes it in afresh.
 void show_all(PaintRun& paint);
 }  // namespace screen_copy

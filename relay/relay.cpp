@@ -71,11 +71,13 @@ Failure send_lines(SideWork& while_sending)
     }
 }
 
-// One pass over the file. However it ends, every line that went to the
-// caller is shown before the relay goes on to a report or the end.
+// One pass over the file. The console gets ready before the first line goes
+// out, and however the pass ends, every line that went to the caller is
+// shown before the relay goes on to a report or the end.
 Failure relay_lines()
 {
     SideWork while_sending{};
+    get_ready_to_show_lines();
     Failure failure = send_lines(while_sending);
     show_everything_held(while_sending);
     return failure;
