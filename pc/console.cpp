@@ -5,6 +5,8 @@
 
 #include "pc/dos_services.h"
 #include "pc/screen.h"
+// copy_in_words: each target's own copy, found on its include path.
+#include "text_scan.h"
 
 namespace {
 
@@ -59,9 +61,25 @@ void begin_showing_line(TextView line_and_crlf, SideWork& side)
         screen::write_line(line_and_crlf.chars, count);
 }
 
+namespace {
+
+// Room for the characters of a screen of 80 by 25: a line's cells wait
+// there for the send loop rather than being written at once, since the read
+// that follows leaves the line idle already. More are written at once.
+char held[80 * 25];
+
+void hold_cells(CellRun& cells)
+{
+    if (cells.count > sizeof held) return finish_showing(cells);
+    copy_in_words(held, cells.chars, cells.count);
+    cells.chars = held;
+}
+
+}  // namespace
+
 void let_go_of_file_text(CellRun& cells)
 {
-    finish_showing(cells);
+    hold_cells(cells);
     write_gathered_lines();
 }
 

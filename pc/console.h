@@ -31,8 +31,9 @@ void begin_showing_line(TextView line_and_crlf, SideWork& side);
 // storage, wherever each line was read, and is good only while that text
 // stays. So whoever shows lines this way keeps one rule. Before anything that
 // may read the file again, let_go_of_file_text gives DOS the gathered run and
-// writes the cells into the copy. Before the lines' pass ends, however it
-// ends, show_everything_held does that too and brings the screen up to the
-// copy.
+// moves the cells' characters into the console's own room, where a screen's
+// worth fits (more are written into the copy at once). Before the lines'
+// pass ends, however it ends, show_everything_held writes it all and brings
+// the screen up to the copy.
 void let_go_of_file_text(CellRun& cells);
 void show_everything_held(SideWork& side);

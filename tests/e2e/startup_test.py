@@ -87,9 +87,9 @@ def refuses_little_memory(context, program):
 # (a tail of blanks) and KALVOREN, which ignores a third word.
 @test_table("startup.runs_in_a_block_smaller_than_a_segment.sendaro", {"usage_display": None})
 def sendaro_in_small_block(context, _):
-    # About 60 KB are left: enough for SENDARO, less than a segment.
-    out = run_program(context, ("SENDARO", ""), ["LOADFIX -572 {program} > OUT.TXT"])
-    expect(out.endswith(b"\r\n\r\nSyntax error. Usage: SENDARO port,irq,filename\r\n572 kb freed.\r\n"),
+    # About 62 KB are left: enough for SENDARO, less than a segment.
+    out = run_program(context, ("SENDARO", ""), ["LOADFIX -570 {program} > OUT.TXT"])
+    expect(out.endswith(b"\r\n\r\nSyntax error. Usage: SENDARO port,irq,filename\r\n570 kb freed.\r\n"),
            f"the usage display between LOADFIX's lines: {out!r}")
 
 

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InABlock, testing::ValuesIn(block_cases), NamedA
 // one, up to A000h, is 8000h paragraphs and more) leaves it at the top of
 // the segment. Seen at the entry of the compiled code, which the start-up
 // reaches with a near call of 32 bits, below a word it keeps spare.
-const uint16_t stack_cases[] = {0x0F00, 0x0FFF, 0x1000, 0x1001, 0x7FFF, 0x8000, 0x8123,
+const uint16_t stack_cases[] = {0x0F80, 0x0FFF, 0x1000, 0x1001, 0x7FFF, 0x8000, 0x8123,
                                 static_cast<uint16_t>(0xA000 - sim::Machine().program_segment)};
 
 class StackInABlock : public testing::TestWithParam<uint16_t> {};

@@ -14,7 +14,7 @@ inline const char* skip_at_least(const char* from)
 }
 
 // Copies `count` bytes. A copy of none may name no source at all, as the
-// real-mode copy allows.
+// real-mode copy allows: the console holds the cells of no line that way.
 inline void copy_in_words(char* to, const char* from, uint16_t count)
 {
     if (count > 0) memcpy(to, from, count);
