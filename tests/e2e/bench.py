@@ -61,7 +61,9 @@ SLOWEST_RATE = 1000
 TIME_MARGIN = 60
 INSTRUCTIONS_PER_BYTE_TARGET = 20
 CLOCK_INSTRUCTIONS_TARGET = 4
-SIZE_TARGET = 6 * 1024
+# The .COM files' sizes: SENDARO's holds the copy of the screen and its painting.
+SENDARO_SIZE_TARGET = 7 * 1024
+KALVOREN_SIZE_TARGET = 6 * 1024
 # Runs of one configuration, alone and among the others, that differ by more
 # than this say that the host did not keep up with the DOSBoxes.
 KEEP_UP_TOLERANCE = 0.01
@@ -537,8 +539,10 @@ def report(bench, measurements, alone, among, busy, costs, clock_seconds, sizes,
         (f"KALVOREN: time in DOSBox on the {log_mb:.2g} MB log, cycles={dosbox.DEFAULT_CYCLES}",
          f"{clock_seconds:.2f} s ({len(bench.log) / clock_seconds / 1024:,.0f} KB/s)" if clock_seconds > 0 else
          f"{clock_seconds:.2f} s", "", ""),
-        ("SENDARO.COM: bytes", f"{sendaro_size:,}", f"at most {SIZE_TARGET:,}", within(sendaro_size, SIZE_TARGET)),
-        ("KALVOREN.COM: bytes", f"{clock_size:,}", f"at most {SIZE_TARGET:,}", within(clock_size, SIZE_TARGET)),
+        ("SENDARO.COM: bytes", f"{sendaro_size:,}", f"at most {SENDARO_SIZE_TARGET:,}",
+         within(sendaro_size, SENDARO_SIZE_TARGET)),
+        ("KALVOREN.COM: bytes", f"{clock_size:,}", f"at most {KALVOREN_SIZE_TARGET:,}",
+         within(clock_size, KALVOREN_SIZE_TARGET)),
         ("SENDARO: memory needed, bytes", f"{sendaro_memory:,}", "", ""),
         ("KALVOREN: memory needed, bytes", f"{clock_memory:,}", "", ""),
     ]

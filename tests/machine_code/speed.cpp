@@ -118,10 +118,12 @@ void print_section(bool quick)
     print_table(quick);
     const ScrollCost scroll = one_row_scroll_cost();
     std::printf("\n"
-                "One int 10h AH=06h scroll of the whole 80x25 page by one row, as SENDARO calls it once\n"
-                "a line on the screen, takes %llu instructions in the video BIOS, %llu word reads and\n"
-                "%llu word writes of video memory: at 3 million instructions a second and a fast\n"
-                "ISA card, %.2f ms, or %.1f character times at 115200 bps.\n",
+                "One int 10h AH=06h scroll of the whole 80x25 page by one row takes %llu instructions\n"
+                "in the video BIOS, %llu word reads and %llu word writes of video memory: at 3 million\n"
+                "instructions a second and a fast ISA card, %.2f ms, or %.1f character times at\n"
+                "115200 bps. SENDARO made one between every two lines on the screen before it kept a\n"
+                "copy of the screen and painted it while the UART is busy; a line now costs the\n"
+                "screen no BIOS call.\n",
                 static_cast<unsigned long long>(scroll.instructions),
                 static_cast<unsigned long long>(scroll.video_word_reads),
                 static_cast<unsigned long long>(scroll.video_word_writes),
