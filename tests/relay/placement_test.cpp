@@ -173,6 +173,8 @@ std::vector<PlacementCase> placement_cases()
         add("a long line with a line feed", bottom, 0, long_line_the_slow_way(SlowWay::line_feed));
         add("a long line ending in a CR alone", bottom, 0, long_line_the_slow_way(SlowWay::cr_alone));
         add("a long line across the block's end", bottom, 0, long_line_the_slow_way(SlowWay::across_the_block));
+        // From the top row no scroll splits the line's cells at the copy's end.
+        add("a long line with a zero byte from the top row", 0, 0, long_line_the_slow_way(SlowWay::zero_byte));
         add("an empty line from past the right edge", 3, right_edge, from_a_cursor_off_the_screen(columns, ""));
         add("two rows from far past the right edge", 5, 255,
             from_a_cursor_off_the_screen(columns, text_of(2 * columns, 0)));
