@@ -2,7 +2,7 @@
 // a row's end or just either side of it, lines taller than the screen (one
 // of more than 256 rows among them), long lines read the slow way, a cursor
 // that another program left off the screen, and runs of short lines at the
-// bottom; on screens of 80 and 40 columns, of 25, 43 and 50 rows, one of 132
+// bottom; on screens of 80 and 40 columns, of 25, 43 and 50 rows, one of 100
 // columns that the relay writes straight, on display pages other than 0 and
 // on the monochrome adapter. The final screen, every cell and the cursor,
 // must be the model's, and nothing outside the page may change.
@@ -33,7 +33,7 @@ const Layout layouts[] = {
     {"80x25", 80, 25, 0, false},        {"80x25 on page 2", 80, 25, 2, false}, {"40x25 on page 3", 40, 25, 3, false},
     {"80x43 on page 2", 80, 43, 2, false}, {"80x50 on page 1", 80, 50, 1, false}, {"monochrome", 80, 25, 0, true},
     // More cells than the relay keeps a copy of: written straight.
-    {"132x43", 132, 43, 0, false},
+    {"100x43", 100, 43, 0, false},
 };
 
 // Text in which each character tells its place in the line from the places
@@ -166,8 +166,7 @@ std::vector<PlacementCase> placement_cases()
         };
         add("lines around whole rows", bottom, 7, around_whole_rows(columns));
         add("lines taller than the screen", rows / 2, 5, taller_than_the_screen(columns, rows));
-        // A line holds 32,767 characters with its CR LF: 248 rows of 132.
-        if (257 * columns < 32767) add("a line of over 256 rows", bottom, 0, over_256_rows(columns));
+        add("a line of over 256 rows", bottom, 0, over_256_rows(columns));
         add("more than a screen of short lines", bottom, 0, screens_of_short_lines(rows));
         add("a long line with a zero byte", bottom, 0, long_line_the_slow_way(SlowWay::zero_byte));
         add("a long line with a line feed", bottom, 0, long_line_the_slow_way(SlowWay::line_feed));
