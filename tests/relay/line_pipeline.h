@@ -82,6 +82,7 @@ inline Screen screen_of(const sim::Machine& pc, size_t rows)
 // stands on a cell, so a screen with such a cursor keeps one attribute.
 inline Screen after_lines(const Screen& before, const std::vector<std::string>& lines)
 {
+    if (lines.empty()) return before;  // not even the cursor moves
     const size_t rows = before.characters.size(), columns = before.characters[0].size();
     size_t row = std::min(before.cursor_row, rows - 1), column = std::min(before.cursor_column, columns);
     const char attribute = before.attributes[row][std::min(column, columns - 1)];

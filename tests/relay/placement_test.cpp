@@ -168,6 +168,7 @@ std::vector<PlacementCase> placement_cases()
         add("lines taller than the screen", rows / 2, 5, taller_than_the_screen(columns, rows));
         add("a line of over 256 rows", bottom, 0, over_256_rows(columns));
         add("more than a screen of short lines", bottom, 0, screens_of_short_lines(rows));
+        add("no line at all", 5, 7, in_place({}));
         add("a long line with a zero byte", bottom, 0, long_line_the_slow_way(SlowWay::zero_byte));
         add("a long line with a line feed", bottom, 0, long_line_the_slow_way(SlowWay::line_feed));
         add("a long line ending in a CR alone", bottom, 0, long_line_the_slow_way(SlowWay::cr_alone));
