@@ -99,10 +99,6 @@ void finish_pass(PaintRun& paint)
     paint.count = 0;
 }
 
-}  // namespace
-
-namespace {
-
 // Once a pass, from two places: one copy of the code.
 [[gnu::noinline]] bool take_in_the_page()
 {

@@ -6,6 +6,7 @@
 #include "pc/side_work.h"
 #include "pc/uart_registers.h"
 #include "far_memory.h"
+#include "text_scan.h"
 
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t value);
@@ -20,7 +21,7 @@ inline void side_work_step(SideWork& side)
     CellRun& cells = side.cells;
     if (cells.count > 0) {
         const uint16_t step = cells.count >= 4 ? 4 : 1;
-        for (uint16_t i = 0; i < step; ++i) cells.to[i] = static_cast<uint8_t>(cells.chars[i]) | cells.attribute << 8;
+        put_cells(cells.to, cells.chars, step, cells.attribute);
         cells.chars += step;
         cells.to += step;
         cells.count -= step;
